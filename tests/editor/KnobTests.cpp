@@ -597,3 +597,33 @@ TEST (KnobHitTest, PressesBesideTheCircleReachWhatLiesBeneath)
     EXPECT_EQ (mouse.click ({ 22.0f, 22.0f }), &panel);
     EXPECT_EQ (mouse.click ({ 135.0f, 95.0f }), &panel);
 }
+
+//==============================================================================
+TEST (KnobOnScreen, TurnsAndHitTestsThroughItsWindowLikeTheUsersMouse)
+{
+    if (! GuiTest::hasDisplay())
+        GTEST_SKIP() << "no display: scripts/test.sh runs the tests under xvfb-run";
+
+    juce::Component panel;
+    panel.setSize (200, 120);
+    Knob knob ("wet");
+    knob.setRange (0.0, 1.0);
+    knob.setValue (0.5, juce::dontSendNotification);
+    panel.addAndMakeVisible (knob);
+    knob.setBounds (20, 20, 120, 80);
+
+    GuiTest::ScopedDesktopWindow window (panel);
+    GuiTest::Mouse mouse (panel);
+
+    EXPECT_EQ (mouse.click ({ 25.0f, 60.0f }), &panel);
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.5);
+
+    ASSERT_EQ (mouse.press ({ 80.0f, 60.0f }), &knob);
+    mouse.dragTo ({ 80.0f, 35.0f });
+    EXPECT_NEAR (knob.getValue(), 0.6, 1.0e-9);
+    EXPECT_EQ (caption (knob), "60");
+
+    mouse.release();
+    EXPECT_EQ (knob.getTimerInterval(), 700);
+    EXPECT_TRUE (GuiTest::pumpUntil ([&] { return caption (knob) == "wet"; }, 1800));
+}

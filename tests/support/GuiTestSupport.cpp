@@ -20,6 +20,18 @@ namespace
     // The distance after which the framework counts a press as a drag.
     constexpr float dragDistance = 4.0f;
 
+    // Without a window manager (as under a bare Xvfb) some window-manager atoms are missing
+    // and Xlib's default error handler would end the process over the framework's queries
+    // for them. A host normally installs its own handler; the tests ignore such errors.
+    void ignoreXErrors()
+    {
+        using ErrorHandler = int (*) (void* display, void* event);
+        static juce::DynamicLibrary xlib ("libX11.so.6");
+
+        if (auto* setErrorHandler = reinterpret_cast<ErrorHandler (*) (ErrorHandler)> (xlib.getFunction ("XSetErrorHandler")))
+            setErrorHandler ([] (void*, void*) { return 0; });
+    }
+
     juce::String toHex (juce::Colour c)
     {
         return "0x" + juce::String::toHexString ((int) c.getARGB()).paddedLeft ('0', 8).toUpperCase();
@@ -135,6 +147,7 @@ ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& c)
     : component (c)
 {
     jassert (hasDisplay());
+    ignoreXErrors();
     component.addToDesktop (0);
     component.setVisible (true);
     pumpMessages (20);

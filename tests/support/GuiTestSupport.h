@@ -77,7 +77,8 @@ namespace GuiTest
         go through its window, with everything the framework does for a real mouse:
         enter and exit, buttons clicking, mouse listeners, double-clicks by timing.
         Otherwise each event is a juce::MouseEvent handed to that component's own
-        mouse handler; the root is made visible for the search.
+        mouse handler (no mouse listeners, and buttons do not click, since the desktop
+        does not see the mouse over them); the root is made visible for the search.
 
         Gestures are spaced in time so that separate presses never make a double-click.
     */
