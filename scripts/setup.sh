@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool    # a display for the editor tests
     zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
     python3
+    librsvg2-bin          # rsvg-convert, to look at the logos while drawing them
 )
 
 missing=()
