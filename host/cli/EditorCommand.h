@@ -1,0 +1,9 @@
+#pragma once
+
+#include "CommandLine.h"
+
+class EditorCommand
+{
+public:
+    static int run (const CommandLine& commandLine);
+};
