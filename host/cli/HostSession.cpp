@@ -51,6 +51,47 @@ bool HostSession::loadState (const juce::File& stateFile)
     return true;
 }
 
+bool HostSession::setFromDisplay (int index, const juce::String& value)
+{
+    // For a plug-in without effString2Parameter: find the normalised value whose
+    // display text reads the number, assuming the display rises or falls steadily.
+    if (! value.containsOnly ("0123456789.-+eE") || value.isEmpty())
+        return false;
+
+    const auto target = value.getDoubleValue();
+    const auto displayAt = [this, index] (float normalised)
+    {
+        effect.setParameter (index, normalised);
+        return juce::String (effect.getParameterDisplay (index)).trim();
+    };
+
+    const auto original = effect.getParameter (index);
+    const auto low = displayAt (0.0f), high = displayAt (1.0f);
+
+    if (! low.containsAnyOf ("0123456789") || ! high.containsAnyOf ("0123456789"))
+    {
+        effect.setParameter (index, original);
+        return false;
+    }
+
+    const auto rising = high.getDoubleValue() >= low.getDoubleValue();
+    float lower = 0.0f, upper = 1.0f;
+
+    for (int step = 0; step < 32; ++step)
+    {
+        const auto middle = 0.5f * (lower + upper);
+        const auto shown = displayAt (middle).getDoubleValue();
+
+        if ((shown < target) == rising)
+            lower = middle;
+        else
+            upper = middle;
+    }
+
+    effect.setParameter (index, 0.5f * (lower + upper));
+    return true;
+}
+
 bool HostSession::applySettings (const juce::StringArray& settings)
 {
     for (const auto& setting : settings)
@@ -78,7 +119,7 @@ bool HostSession::applySettings (const juce::StringArray& settings)
             continue;
         }
 
-        if (! effect.setParameterFromText (index, value.toStdString()))
+        if (! effect.setParameterFromText (index, value.toStdString()) && ! setFromDisplay (index, value))
         {
             printError ("the effect did not take the text \"" + value + "\" for " + name
                         + " (give a normalised value as " + name + "=@0.5)");

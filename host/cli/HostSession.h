@@ -21,7 +21,8 @@ public:
     bool loadState (const juce::File& stateFile);
 
     /** "Name=value" in the parameter's own units through effString2Parameter, or
-        "Name=@0.25" for a normalised value set directly.
+        "Name=@0.25" for a normalised value set directly. A plug-in that does not
+        parse text gets the normalised value whose display shows the number.
     */
     bool applySettings (const juce::StringArray& settings);
 
@@ -31,6 +32,8 @@ public:
     static void printError (const juce::String& message);
 
 private:
+    bool setFromDisplay (int index, const juce::String& value);
+
     VstModule module;
     VstEffect effect { module };
 };
