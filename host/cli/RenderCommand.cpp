@@ -258,7 +258,7 @@ int RenderCommand::run (const CommandLine& commandLine)
     const auto settings = commandLine.getOptions ("set");
 
     if (! settings.isEmpty() || bypassed)
-        printLine ("settings", settings.joinIntoString (" ") + (bypassed ? " bypassed" : ""));
+        printLine ("settings", (settings.joinIntoString (" ") + (bypassed ? " bypassed" : "")).trim());
 
     printLine ("peak", "in " + LevelAnalysis::formatDb (LevelAnalysis::peakDb (input))
                        + " dBFS, out " + LevelAnalysis::formatDb (LevelAnalysis::peakDb (output)) + " dBFS");

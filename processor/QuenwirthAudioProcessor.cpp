@@ -1,0 +1,311 @@
+#include "QuenwirthAudioProcessor.h"
+#include "QuenwirthAudioProcessorEditor.h"
+#include "ParameterIds.h"
+
+#include <cmath>
+
+//==============================================================================
+QuenwirthAudioProcessor::QuenwirthAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier ("PARAMS"), createParameterLayout()),
+      dryWetMixer (lookaheadForSampleRate (maximumSampleRate)),
+      bypassDelay (lookaheadForSampleRate (maximumSampleRate))
+{
+    dryBuffer = std::make_unique<juce::AudioBuffer<float>> (2, 1024);
+
+    attackParam    = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::attack));
+    sustainParam   = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::sustain));
+    speedParam     = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::speed));
+    bandStartParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::bandStart));
+    bandEndParam   = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::bandEnd));
+    gainParam      = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::gain));
+    dryParam       = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::dry));
+    wetParam       = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (ParameterIds::wet));
+    clipperParam   = dynamic_cast<juce::AudioParameterBool*>  (parameters.getParameter (ParameterIds::clipper));
+
+    gain.setRampDurationSeconds (0.05);
+    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::balanced);
+
+    parameters.state.addListener (this);
+}
+
+QuenwirthAudioProcessor::~QuenwirthAudioProcessor() = default;
+
+//==============================================================================
+const juce::String QuenwirthAudioProcessor::getName() const   { return JucePlugin_Name; }
+void QuenwirthAudioProcessor::releaseResources()               {}
+double QuenwirthAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
+bool QuenwirthAudioProcessor::acceptsMidi() const              { return false; }
+bool QuenwirthAudioProcessor::producesMidi() const             { return false; }
+
+juce::AudioProcessorEditor* QuenwirthAudioProcessor::createEditor()
+{
+    return new QuenwirthAudioProcessorEditor (*this);
+}
+
+bool QuenwirthAudioProcessor::hasEditor() const                { return true; }
+
+int QuenwirthAudioProcessor::getNumPrograms()                  { return 1; }
+int QuenwirthAudioProcessor::getCurrentProgram()               { return 0; }
+void QuenwirthAudioProcessor::setCurrentProgram (int)          {}
+const juce::String QuenwirthAudioProcessor::getProgramName (int)   { return {}; }
+void QuenwirthAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool QuenwirthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return output == layouts.getMainInputChannelSet();
+}
+
+//==============================================================================
+juce::Point<int> QuenwirthAudioProcessor::setEditorScale (int percent)
+{
+    editorScale = percent;
+
+    const auto limited = percent < 75 ? 75 : juce::jmin (percent, 175);
+    const auto scale = (float) limited * 0.01f;
+
+    return { juce::roundToInt (scale * 600.0f), juce::roundToInt (scale * 250.0f) };
+}
+
+int QuenwirthAudioProcessor::lookaheadForSampleRate (double sampleRate)
+{
+    return (int) (sampleRate / 44100.0 * 132.0);
+}
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout QuenwirthAudioProcessor::createParameterLayout()
+{
+    auto linear = [] (const juce::String& id, float start, float end, float defaultValue)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (id, id, juce::NormalisableRange<float> (start, end),
+                                                            defaultValue, juce::String(), juce::AudioProcessorParameter::genericParameter,
+                                                            nullptr, nullptr);
+    };
+
+    auto band = [] (const juce::String& id, float defaultValue)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (id, id, makeLogFrequencyRange (20.0f, 20000.0f),
+                                                            defaultValue, juce::String(), juce::AudioProcessorParameter::genericParameter,
+                                                            nullptr, nullptr);
+    };
+
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
+    list.push_back (linear (ParameterIds::attack, -1.0f, 1.0f, 0.0f));
+    list.push_back (linear (ParameterIds::sustain, -1.0f, 1.0f, 0.0f));
+    list.push_back (linear (ParameterIds::speed, -1.0f, 1.0f, 0.0f));
+    list.push_back (band (ParameterIds::bandStart, 20.0f));
+    list.push_back (band (ParameterIds::bandEnd, 20000.0f));
+    list.push_back (linear (ParameterIds::gain, -12.0f, 12.0f, 0.0f));
+    list.push_back (linear (ParameterIds::dry, 0.0f, 1.0f, 0.0f));
+    list.push_back (linear (ParameterIds::wet, 0.0f, 1.0f, 1.0f));
+    list.push_back (std::make_unique<juce::AudioParameterBool> (ParameterIds::clipper, ParameterIds::clipper, false,
+                                                                juce::String(), nullptr, nullptr));
+
+    return { list.begin(), list.end() };
+}
+
+juce::NormalisableRange<float> QuenwirthAudioProcessor::makeLogFrequencyRange (float start, float end)
+{
+    // The span in octaves, computed once; each conversion keeps its own copy.
+    const auto octaves = std::log2 (end / start);
+
+    return { start, end,
+             [octaves] (float rangeStart, float, float proportion) { return rangeStart * std::exp2 (octaves * proportion); },
+             [octaves] (float rangeStart, float, float value)      { return std::log2 (value / rangeStart) / octaves; },
+             [] (float rangeStart, float rangeEnd, float value)
+             {
+                 if (value > rangeEnd)
+                     return rangeEnd;
+
+                 return value < rangeStart ? rangeStart : value;
+             } };
+}
+
+//==============================================================================
+void QuenwirthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()) != 2 || samplesPerBlock <= 0 || ! (sampleRate > 0.0))
+        return;
+
+    dryBuffer->setSize (2, 2 * samplesPerBlock);
+
+    const auto lookahead = lookaheadForSampleRate (sampleRate);
+    shaper.prepare (sampleRate, lookahead);
+    setLatencySamples (lookahead);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock, 2 };
+    lowPass.prepare (spec);
+    highPass.prepare (spec);
+    gain.prepare (spec);
+    dryWetMixer.prepare (spec);
+    dryWetMixer.setWetLatency ((float) lookahead);
+
+    bypassDelay.prepare (spec);
+    bypassDelay.setDelay ((float) lookahead);
+    bypassActive = false;
+
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = samplesPerBlock;
+
+    updateParameters();
+}
+
+float QuenwirthAudioProcessor::safeCutoff (float frequency) const
+{
+    // A first-order TPT filter diverges at half the sample rate, which the band
+    // parameters reach at rates below 40 kHz.
+    return juce::jmin (frequency, (float) (preparedSampleRate * 0.45));
+}
+
+void QuenwirthAudioProcessor::updateParameters()
+{
+    parametersChanged.exchange (false);
+
+    shaper.setParameters (attackParam->get(), sustainParam->get(), speedParam->get());
+    highPass.setCutoffFrequency (safeCutoff (bandStartParam->get()));
+    lowPass.setCutoffFrequency (safeCutoff (bandEndParam->get()));
+    gain.setGainDecibels (gainParam->get());
+    dryWetMixer.setWetMixProportion (0.5f);
+}
+
+void QuenwirthAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    parametersChanged.exchange (true);
+}
+
+//==============================================================================
+void QuenwirthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto totalIn = getTotalNumInputChannels();
+    const auto totalOut = getTotalNumOutputChannels();
+    const auto numChannels = juce::jmin (juce::jmax (totalIn, totalOut), buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numChannels <= 0 || preparedBlockSize <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    bypassActive = false;
+
+    for (auto ch = totalIn; ch < juce::jmin (totalOut, buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (parametersChanged.load())
+        updateParameters();
+
+    if (numSamples == 0)
+    {
+        // Nothing to shape, but a pending refresh is still taken.
+        juce::dsp::AudioBlock<float> empty (buffer.getArrayOfWritePointers(), (size_t) numChannels, 0);
+        shaper.process (juce::dsp::ProcessContextReplacing<float> (empty));
+        return;
+    }
+
+    // Blocks longer than prepared are taken in pieces that fit the prepared buffers.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start,
+                                        juce::jmin (preparedBlockSize, numSamples - start));
+        processPiece (piece, numChannels);
+    }
+}
+
+void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int numChannels)
+{
+    const auto numSamples = piece.getNumSamples();
+
+    juce::AudioBuffer<float> dry (dryBuffer->getArrayOfWritePointers(), numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dry.copyFrom (ch, 0, piece, ch, 0, numSamples);
+
+    dry.applyGain (dryParam->get());
+    dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
+
+    juce::dsp::AudioBlock<float> block (piece);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+
+    if (bandStartParam->get() > 20.0f)
+        highPass.process (context);
+
+    if (bandEndParam->get() < 20000.0f)
+        lowPass.process (context);
+
+    shaper.process (context);
+    gain.process (context);
+    block.multiplyBy (wetParam->get());
+    dryWetMixer.mixWetSamples (block);
+
+    if (clipperParam->get())
+    {
+        for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
+            juce::FloatVectorOperations::clip (piece.getWritePointer (ch), piece.getReadPointer (ch), -0.989f, 0.989f, numSamples);
+    }
+}
+
+void QuenwirthAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    for (auto ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (preparedBlockSize <= 0 || numChannels <= 0)
+        return;
+
+    if (! bypassActive)
+    {
+        bypassDelay.reset();
+        bypassActive = true;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            bypassDelay.pushSample (ch, samples[i]);
+            samples[i] = bypassDelay.popSample (ch);
+        }
+    }
+}
+
+//==============================================================================
+void QuenwirthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QuenwirthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+    // A loaded value equal to the tree's raises no property change, so make sure
+    // the next block hands every restored value to the chain.
+    parametersChanged.exchange (true);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuenwirthAudioProcessor();
+}

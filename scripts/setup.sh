@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building and testing Quenwirth needs on a fresh Debian machine.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    juce-modules-source   # JUCE 7.0.5 with its CMake config and juceaide
+    fst-dev               # free declaration of the VST 2.4 interface
+    libgtest-dev libbenchmark-dev
+    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev
+    xvfb xauth xdotool    # a display for the editor tests
+    libxtst-dev           # our host clicks into editor windows through XTest
+    zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
+    python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
