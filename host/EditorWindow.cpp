@@ -77,7 +77,9 @@ bool EditorWindow::connect (const std::string& displayName, std::string& error)
 
     // Without a window manager nobody has made these yet, and a plug-in that
     // looks them up with only_if_exists gets None and fails its requests.
-    for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
+    for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                              "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL" })
         XInternAtom (display, name, False);
 
     deleteWindowAtom = XInternAtom (display, "WM_DELETE_WINDOW", False);
