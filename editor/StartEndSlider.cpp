@@ -50,3 +50,27 @@ juce::String StartEndSlider::getTextFromValue (double value)
 
     return juce::String (juce::roundToInt (value)) + " Hz";
 }
+
+//==============================================================================
+void StartEndSlider::mouseDown (const juce::MouseEvent& e)
+{
+    valueOnPress = getValue();
+    pressX = dragX = e.position.x;
+    juce::Slider::mouseDown (e);
+}
+
+void StartEndSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    dragX = e.position.x;
+    juce::Slider::mouseDrag (e);
+}
+
+double StartEndSlider::snapValue (double attemptedValue, DragMode dragMode)
+{
+    // A plain drag maps the value onto the axis and back in single precision, which can shift it by a
+    // hair even where the mouse has not moved across; in the pressed column the value stays as it was.
+    if (dragMode == absoluteDrag && dragX == pressX)
+        return valueOnPress;
+
+    return attemptedValue;
+}
