@@ -330,6 +330,11 @@ namespace
             ASSERT_FALSE (display.getName().empty()) << "Xvfb did not start (scripts/setup.sh installs xvfb)";
         }
 
+        void TearDown() override
+        {
+            std::remove (path.c_str());
+        }
+
         /** Opens the editor for some seconds, clicks where asked and returns the screenshot. */
         std::optional<Png> openAndShoot (HostProcess& host, const std::vector<std::pair<int, int>>& clicks)
         {
