@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HeadlessWindow.h"
+#include "GuiTestSupport.h"
 #include "Preferences.h"
 #include "QuenwirthAudioProcessor.h"
 
@@ -69,10 +69,21 @@ namespace
         juce::AudioProcessorEditor* createEditor() override   { return new PanelEditor (*this); }
     };
 
+    juce::Point<float> centreIn (juce::Component& root, juce::Component& c)
+    {
+        return root.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+    }
+
     //==============================================================================
+    /** The panel in an editor window of its own on the (virtual) display, taking real mouse events. */
     class PreferencesClicks  : public ::testing::Test
     {
     protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE (GuiTest::hasDisplay()) << "the click tests need a display (scripts/test.sh runs them under Xvfb)";
+        }
+
         // Opens the editor at the given size and shows the panel on it with editorScale as given.
         void openAt (int width, int height, int scale)
         {
@@ -81,7 +92,8 @@ namespace
             ASSERT_EQ (processor.getActiveEditor(), editor.get());
 
             editor->setSize (width, height);
-            window = std::make_unique<HeadlessWindow> (*editor);
+            window = std::make_unique<GuiTest::ScopedDesktopWindow> (*editor);
+            mouse = std::make_unique<GuiTest::Mouse> (*editor);
             processor.editorScale = scale;
             editor->panel.setVisible (true);
             editor->sizes.clear();
@@ -89,6 +101,7 @@ namespace
 
         void close()
         {
+            mouse.reset();
             window.reset();
             editor.reset();
         }
@@ -97,7 +110,13 @@ namespace
 
         PanelProcessor processor;
         std::unique_ptr<PanelEditor> editor;
-        std::unique_ptr<HeadlessWindow> window;
+        std::unique_ptr<GuiTest::ScopedDesktopWindow> window;
+        std::unique_ptr<GuiTest::Mouse> mouse;
+
+        void clickButton (const char* name)
+        {
+            mouse->click (centreIn (*editor, buttonNamed (editor->panel, name)));
+        }
     };
 }
 
@@ -268,7 +287,7 @@ TEST_F (PreferencesClicks, AnUnmarkedButtonResizesTwiceAndEndsAtItsSize)
         openAt (640, 266, c.scale);
         ASSERT_EQ (markedButtons (editor->panel), c.marked);
 
-        window->press (buttonNamed (editor->panel, c.clicked));
+        clickButton (c.clicked);
 
         // The radio group first switches the marked button off, which runs its handler.
         EXPECT_EQ (editor->sizes, (std::vector<juce::Point<int>> { c.first, c.last }));
@@ -288,12 +307,12 @@ TEST_F (PreferencesClicks, TheMarkedButtonGivesItsSizeAgain)
     openAt (750, 312, 100);
     ASSERT_EQ (markedButtons (editor->panel), "M");
 
-    window->press (buttonNamed (editor->panel, "M"));
+    clickButton ("M");
     EXPECT_EQ (editor->sizes, (std::vector<juce::Point<int>> { { 600, 250 } }));
     EXPECT_EQ (processor.editorScale, 100);
     EXPECT_EQ (markedButtons (editor->panel), "M");
 
-    window->press (buttonNamed (editor->panel, "M"));
+    clickButton ("M");
     EXPECT_EQ (editor->getBounds().getWidth(), 600);
     EXPECT_EQ (editor->getBounds().getHeight(), 250);
     EXPECT_EQ (processor.editorScale, 100);
@@ -306,7 +325,8 @@ TEST_F (PreferencesClicks, WithoutAnActiveEditorNothingChanges)
     // An editor window that the processor does not report as its active one.
     QuenwirthAudioProcessor other;
     PanelEditor stray (other);
-    HeadlessWindow strayWindow (stray);
+    GuiTest::ScopedDesktopWindow strayWindow (stray);
+    GuiTest::Mouse strayMouse (stray);
     other.editorScale = 100;
     stray.panel.setVisible (true);
     stray.sizes.clear();
@@ -314,7 +334,7 @@ TEST_F (PreferencesClicks, WithoutAnActiveEditorNothingChanges)
 
     for (auto* name : { "L", "S", "XL", "M" })
     {
-        strayWindow.press (buttonNamed (stray.panel, name));
+        strayMouse.click (centreIn (stray, buttonNamed (stray.panel, name)));
         EXPECT_EQ (other.editorScale, 100) << name;
     }
 
@@ -343,14 +363,14 @@ TEST_F (PreferencesClicks, APressOutsideTheButtonsHidesThePanel)
     for (const auto& spot : spots)
     {
         panel.setVisible (true);
-        window->press (spot.position);
+        mouse->click (spot.position.toFloat());
         EXPECT_FALSE (panel.isVisible()) << spot.what;
     }
 
     for (auto* name : buttonNames)
     {
         panel.setVisible (true);
-        window->press (buttonNamed (panel, name));
+        clickButton (name);
         EXPECT_TRUE (panel.isVisible()) << name;
     }
 }
