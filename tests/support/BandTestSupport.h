@@ -17,6 +17,13 @@
  #include <dlfcn.h>
 #endif
 
+namespace juce
+{
+    // The framework's own step of its message loop; the plug-in is built without modal loops,
+    // so MessageManager::runDispatchLoopUntil is not there.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 //==============================================================================
 /** Small helpers for driving the band panel as a user and a host would. */
 namespace BandTestSupport
@@ -40,10 +47,21 @@ namespace BandTestSupport
     inline const bool xErrorsAreQuiet = quietXErrors();
    #endif
 
-    /** Lets the message thread deliver what is pending: asynchronous slider notifications, attachment updates. */
+    /** Lets the message thread deliver what is pending for a while: asynchronous slider notifications,
+        attachment updates, timers, window events. */
     inline void runMessageLoop (int milliseconds = 50)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        const auto endTime = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+        while (juce::Time::getMillisecondCounterHiRes() < endTime)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+                if (juce::Time::getMillisecondCounterHiRes() >= endTime)
+                    break;
+
+            juce::Thread::sleep (1);
+        }
     }
 
     /** The plain value a parameter holds, as the processor reads it. */
