@@ -12,6 +12,12 @@ using namespace BandTestSupport;
 class BandPanelOnDesktop  : public BandPanelTest
 {
 protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no display: scripts/test.sh runs the tests under xvfb-run";
+    }
+
     /** Shows the panel in a window away from the real pointer, so that only the events sent here reach it. */
     void showPanel (float start, float end, juce::Point<int> position = { 100, 100 })
     {

@@ -64,6 +64,14 @@ namespace BandTestSupport
         }
     }
 
+    /** Whether windows can be opened: a slider shows its value bubble in a window of its own as soon as
+        it is pressed, so every mouse gesture on a band slider needs a display (scripts/test.sh gives
+        the suite one with xvfb-run). */
+    inline bool hasDisplay()
+    {
+        return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    }
+
     /** The plain value a parameter holds, as the processor reads it. */
     inline float plainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
     {
