@@ -13,10 +13,6 @@
 #include "QuenwirthAudioProcessor.h"
 #include "StartEndSlider.h"
 
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
-
 namespace juce
 {
     // The framework's own step of its message loop; the plug-in is built without modal loops,
@@ -37,9 +33,10 @@ namespace BandTestSupport
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
 
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
+        static juce::DynamicLibrary xlib ("libX11.so.6");
+
+        if (auto setHandler = reinterpret_cast<SetHandler> (xlib.getFunction ("XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
 
         return true;
     }
