@@ -13,9 +13,10 @@ float TransientShaper::ShapeCurve::lookup (float value) const
 {
     auto p = value * 100.0f;
 
-    // Written so that a position that is not a number reads the table at 0.
-    p = p < 9999.0f ? p : 9999.0f;
+    // The lower limit comes first: a position that is not a number fails the
+    // comparison and reads the table at 0. Every other value is limited alike.
     p = p > 0.0f ? p : 0.0f;
+    p = p < 9999.0f ? p : 9999.0f;
 
     const auto whole = std::floor (p);
     const auto i = (int) whole;
