@@ -18,9 +18,9 @@ float TransientShaper::ShapeCurve::lookup (float value) const
     p = p > 0.0f ? p : 0.0f;
     p = p < 9999.0f ? p : 9999.0f;
 
-    const auto whole = std::floor (p);
-    const auto i = (int) whole;
-    const auto f = p - whole;
+    // p is now in 0..9999, where truncation is the floor.
+    const auto i = (int) p;
+    const auto f = p - (float) i;
 
     if (i == tableSize - 1)
         return table[tableSize - 1];
