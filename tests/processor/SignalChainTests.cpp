@@ -172,7 +172,7 @@ TEST (SignalChain, FiltersRunOnlyInsideTheirLimits)
 
         // What the chain should do, built from the framework's filters alone.
         const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
-        ProcessorProbe::Filter highPass, lowPass;
+        juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
         highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
         lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
         highPass.prepare (spec);
@@ -387,7 +387,7 @@ TEST (SignalChain, BlocksWithOtherChannelCounts)
         const auto input = makeNoise (c.channels, 512, 0.5f, 11);
         const auto output = processInBlocks (processor, input, 512);
 
-        EXPECT_EQ (ProcessorProbe::parametersChanged (processor), c.channels == 0) << c.channels;
+        EXPECT_EQ (ProcessorProbe::parametersChanged (processor).load(), c.channels == 0) << c.channels;
         EXPECT_EQ (shaper.pendingChanged.load(), c.channels == 1) << c.channels;
 
         for (int ch = 0; ch < c.channels; ++ch)
@@ -405,7 +405,7 @@ TEST (SignalChain, BlocksWithOtherChannelCounts)
 
         // The next stereo block takes whatever is still pending.
         processInBlocks (processor, makeNoise (2, 64), 64);
-        EXPECT_FALSE (ProcessorProbe::parametersChanged (processor));
+        EXPECT_FALSE (ProcessorProbe::parametersChanged (processor).load());
         EXPECT_FALSE (shaper.pendingChanged.load());
         EXPECT_EQ (shaper.attackExponent, 5.0f);
     }
@@ -418,14 +418,14 @@ TEST (SignalChain, EmptyBlockStillTakesAPendingChange)
     processInBlocks (processor, makeNoise (2, 512), 512);
 
     setParameter (processor, ParameterIds::sustain, -0.5f);
-    EXPECT_TRUE (ProcessorProbe::parametersChanged (processor));
+    EXPECT_TRUE (ProcessorProbe::parametersChanged (processor).load());
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
     auto& shaper = ProcessorProbe::shaper (processor);
-    EXPECT_FALSE (ProcessorProbe::parametersChanged (processor));
+    EXPECT_FALSE (ProcessorProbe::parametersChanged (processor).load());
     EXPECT_FALSE (shaper.pendingChanged.load());
     EXPECT_EQ (shaper.sustainExponent, 1.25f);
     EXPECT_EQ (shaper.sustainAmount, -0.5f);
@@ -505,7 +505,7 @@ TEST (SignalChain, BypassDelaysTheInputByTheLookahead)
         }
 
         // Nothing of the chain ran: the change still waits and the shaper stood still.
-        EXPECT_TRUE (ProcessorProbe::parametersChanged (processor));
+        EXPECT_TRUE (ProcessorProbe::parametersChanged (processor).load());
         EXPECT_EQ (shaper.levelEnvelope.envelope, level);
         EXPECT_EQ (processor.getLatencySamples(), lookahead);
     }
