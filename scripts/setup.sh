@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev
     xvfb xauth xdotool    # a display for the editor tests
+    libxtst-dev           # our host clicks into editor windows through XTest
     zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
     python3
 )
