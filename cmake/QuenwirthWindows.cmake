@@ -1,11 +1,5 @@
 # The Windows module, cross-built with MinGW-w64 (see mingw-w64-x86_64.cmake).
 
-# MinGW lacks the Direct2D and DirectWrite headers JUCE wants; it draws with its software
-# renderer and GDI fonts instead. The framework's larger sources exceed COFF's section limit
-# without optimisation.
-target_compile_definitions(Quenwirth PUBLIC JUCE_DIRECT2D=0 JUCE_USE_DIRECTWRITE=0)
-target_compile_options(Quenwirth PUBLIC -Wa,-mbig-obj)
-
 # Debian's JUCE takes zlib, libpng and libjpeg from the system; here they are static MinGW
 # archives (zlib from Debian's package, the other two built by scripts/build-windows.sh), so
 # prefer .a to import libraries.
@@ -13,13 +7,23 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
-target_link_libraries(Quenwirth PRIVATE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
 
-# jpeglib.h is read inside JUCE's own namespace, which must declare `boolean` itself.
-target_include_directories(Quenwirth BEFORE PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows)
+# What a target that compiles JUCE's modules needs under MinGW: no Direct2D or DirectWrite
+# (MinGW lacks their headers; JUCE draws with its software renderer and GDI fonts), COFF
+# objects big enough for the framework's larger sources, the image libraries, and `boolean`
+# declared where JUCE reads jpeglib.h (see windows/jpeglib.h).
+function(quenwirth_windows_juce_target target scope)
+    target_compile_definitions(${target} ${scope} JUCE_DIRECT2D=0 JUCE_USE_DIRECTWRITE=0)
+    target_compile_options(${target} ${scope} -Wa,-mbig-obj)
+    target_include_directories(${target} BEFORE PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows)
+    target_link_libraries(${target} PRIVATE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+endfunction()
+
+quenwirth_windows_juce_target(Quenwirth PUBLIC)
 
 # The module's identity: VSTPluginMain as the only export of Quenwirth.dll, and the version
-# resource juceaide writes from the plug-in's name, company and version.
+# resource juceaide writes from the plug-in's name, company and version (JUCE adds it to
+# applications only).
 set(QUENWIRTH_EXPORTS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/Quenwirth.def)
 target_sources(Quenwirth_VST PRIVATE ${QUENWIRTH_EXPORTS})
 _juce_add_resources_rc(Quenwirth Quenwirth_VST)
