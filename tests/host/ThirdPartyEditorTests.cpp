@@ -57,15 +57,22 @@ TEST_F (ThirdPartyEditor, OpensAtItsOwnSizeAndDrawsIntoOurWindow)
     EXPECT_EQ (window.getWidth(), size->width);
     EXPECT_EQ (window.getHeight(), size->height);
 
-    idleFor (std::chrono::milliseconds (800));
-    const auto image = window.capture();
+    // A drawn editor has knobs, labels and meters: many colours, not a blank parent
+    // window. Drawing may take a while on a loaded machine, so keep idling until then.
+    EditorWindow::Image image;
+    size_t numColours = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+    while (numColours <= 50 && std::chrono::steady_clock::now() < deadline)
+    {
+        idleFor (std::chrono::milliseconds (100));
+        image = window.capture();
+        numColours = std::set<uint32_t> (image.argb.begin(), image.argb.end()).size();
+    }
 
     ASSERT_EQ (image.width, size->width);
     ASSERT_EQ (image.height, size->height);
-
-    // A drawn editor has knobs, labels and meters: many colours, not a blank parent window.
-    const std::set<uint32_t> colours (image.argb.begin(), image.argb.end());
-    EXPECT_GT (colours.size(), 50u);
+    EXPECT_GT (numColours, 50u);
 
     window.close();
     EXPECT_FALSE (effect.isEditorOpen());
