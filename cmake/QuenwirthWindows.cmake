@@ -25,5 +25,11 @@ quenwirth_windows_juce_target(Quenwirth PUBLIC)
 # resource juceaide writes from the plug-in's name, company and version (JUCE adds it to
 # applications only).
 set(QUENWIRTH_EXPORTS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/Quenwirth.def)
+
+# The framework's wrapper declares its entry (renamed to juceVstPluginMain, behind ours)
+# __declspec (dllexport), which the linker would export beside the .def file's list; in that
+# one source the attribute becomes a plain `used`.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp
+    PROPERTIES COMPILE_DEFINITIONS dllexport=used)
 target_sources(Quenwirth_VST PRIVATE ${QUENWIRTH_EXPORTS})
 _juce_add_resources_rc(Quenwirth Quenwirth_VST)

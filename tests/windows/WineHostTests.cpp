@@ -192,15 +192,17 @@ TEST_P (WineNeutralDelay, OutputIsTheInputDelayedByTheLookahead)
     const auto [sampleRate, lookahead] = GetParam();
     const auto rate = juce::String ((int) sampleRate);
 
-    // An impulse on each channel, silence, then independent noise on the two channels.
+    // The first preparation fades the output gain in over 50 ms, so the signal starts after
+    // that: an impulse on each channel, silence, then independent noise on the two channels.
+    const auto start = (int) sampleRate / 16;
     Audio input { juce::AudioBuffer<float> (2, (int) sampleRate / 2), sampleRate };
     input.buffer.clear();
-    input.buffer.setSample (0, 0, 1.0f);
-    input.buffer.setSample (1, 7, -0.5f);
+    input.buffer.setSample (0, start, 1.0f);
+    input.buffer.setSample (1, start + 7, -0.5f);
     juce::Random random (1234);
 
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 2000; i < input.buffer.getNumSamples(); ++i)
+        for (int i = start + 1000; i < input.buffer.getNumSamples(); ++i)
             input.buffer.setSample (channel, i, random.nextFloat() * 1.8f - 0.9f);
 
     const auto inFile = outputFile ("delay-in-" + rate + ".wav");
