@@ -33,3 +33,6 @@ set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_au
     PROPERTIES COMPILE_DEFINITIONS dllexport=used)
 target_sources(Quenwirth_VST PRIVATE ${QUENWIRTH_EXPORTS})
 _juce_add_resources_rc(Quenwirth Quenwirth_VST)
+
+# A release module ships without its symbol table (half of the file).
+target_link_options(Quenwirth_VST PRIVATE $<$<CONFIG:Release>:-s>)
