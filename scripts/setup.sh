@@ -11,6 +11,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev
     xvfb xauth xdotool    # a display for the editor tests
     libxtst-dev           # our host clicks into editor windows through XTest
+    fonts-dejavu-core     # the typeface the editor tests measure text in
+    libpng-dev            # the editor tests read the host's screenshots
     zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
     python3
 )
