@@ -216,7 +216,11 @@ EditorWindow::Image EditorWindow::capture() const
     if (window == 0)
         return result;
 
-    // The client area as it is drawn, the plug-in's child windows included.
+    // JUCE defers its repaints to the display's vertical blank, which Wine (8.0) never reports
+    // (DXGI's WaitForVBlank is a stub there), so after the first paint nothing would be drawn:
+    // have everything painted now, then read the client area, the plug-in's child windows included.
+    RedrawWindow (toHandle (window), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof (info.bmiHeader);
     info.bmiHeader.biWidth = width;

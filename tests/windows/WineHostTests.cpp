@@ -361,10 +361,11 @@ INSTANTIATE_TEST_SUITE_P (Settings, WineDemo, ::testing::Values (
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 //==============================================================================
-juce::Image screenshotOfTheEditor (const juce::StringArray& host, const juce::String& module, const juce::File& file)
+juce::Image screenshotOfTheEditor (const juce::StringArray& host, const juce::String& module,
+                                   const juce::File& file, const juce::StringArray& clicks = {})
 {
     file.deleteFile();
-    const auto run = runProgram (host + juce::StringArray { "editor", module, "--screenshot", path (file), "--after", "2" });
+    const auto run = runProgram (host + juce::StringArray { "editor", module, "--screenshot", path (file), "--after", "1" } + clicks);
 
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("editor 600 250")) << run.output;
@@ -372,29 +373,94 @@ juce::Image screenshotOfTheEditor (const juce::StringArray& host, const juce::St
     return juce::ImageFileFormat::loadFrom (file);
 }
 
-TEST (WineEditor, OpensAt600By250AndDrawsWhatTheLinuxEditorDraws)
+int countSamePixels (const juce::Image& a, const juce::Image& b)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (the test script runs the suite under Xvfb)";
+    int same = 0;
 
-    const auto fromWindows = screenshotOfTheEditor ({ QUENWIRTH_WINE64, QUENWIRTH_WINDOWS_HOST }, QUENWIRTH_WINDOWS_MODULE,
-                                                    outputFile ("editor-windows.png"));
-    const auto fromLinux = screenshotOfTheEditor ({ QUENWIRTH_LINUX_HOST }, QUENWIRTH_LINUX_MODULE,
-                                                  outputFile ("editor-linux.png"));
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            same += a.getPixelAt (x, y) == b.getPixelAt (x, y) ? 1 : 0;
+
+    return same;
+}
+
+// Both draw with JUCE's software renderer; only text comes out of different font engines,
+// and a part left undrawn would show our black parent window.
+constexpr int editorPixels = 600 * 250;
+constexpr int nearlyAllPixels = editorPixels * 98 / 100;
+
+// Wine draws into window surfaces of its own and reads the screenshot from there, on the
+// display its desktop was started with (the one around the suite). The Linux host reads
+// the X server's picture instead, which another test's window could cover: it gets an X
+// server of its own.
+class WineEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no X display for Wine (scripts/test-windows.sh runs the suite under Xvfb)";
+
+        ASSERT_TRUE (xvfb.start ({ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
+                                 juce::ChildProcess::wantStdOut))
+            << "Xvfb is missing (scripts/setup-windows.sh)";
+
+        // Xvfb writes its display's number once it takes connections.
+        juce::String number;
+        char c = 0;
+
+        while (xvfb.readProcessOutput (&c, 1) == 1 && c != '\n')
+            number += c;
+
+        ASSERT_TRUE (number.isNotEmpty() && number.containsOnly ("0123456789")) << number;
+        linuxDisplay = ":" + number;
+    }
+
+    void TearDown() override
+    {
+        xvfb.kill();
+    }
+
+    juce::Image windowsEditor (const juce::String& name, const juce::StringArray& clicks = {}) const
+    {
+        return screenshotOfTheEditor ({ QUENWIRTH_WINE64, QUENWIRTH_WINDOWS_HOST }, QUENWIRTH_WINDOWS_MODULE,
+                                      outputFile ("editor-" + name + "-windows.png"), clicks);
+    }
+
+    juce::Image linuxEditor (const juce::String& name, const juce::StringArray& clicks = {}) const
+    {
+        return screenshotOfTheEditor ({ "env", "DISPLAY=" + linuxDisplay, QUENWIRTH_LINUX_HOST }, QUENWIRTH_LINUX_MODULE,
+                                      outputFile ("editor-" + name + "-linux.png"), clicks);
+    }
+
+    juce::ChildProcess xvfb;
+    juce::String linuxDisplay;
+};
+
+// One test for both pictures: two Wine editors would open on top of each other, and a
+// click could land in the other one.
+TEST_F (WineEditor, OpensAt600By250AndDrawsAndAnswersAClickAsOnLinux)
+{
+    const auto fromWindows = windowsEditor ("opened");
+    const auto fromLinux = linuxEditor ("opened");
 
     ASSERT_EQ (fromWindows.getWidth(), 600);
     ASSERT_EQ (fromWindows.getHeight(), 250);
     ASSERT_EQ (fromLinux.getWidth(), 600);
     ASSERT_EQ (fromLinux.getHeight(), 250);
+    EXPECT_GE (countSamePixels (fromWindows, fromLinux), nearlyAllPixels) << "of " << editorPixels << " pixels";
 
-    // Both draw with JUCE's software renderer; only text comes out of different font engines,
-    // and a part left undrawn would show our black parent window.
-    int same = 0;
+    // Win32 mouse input reaches the editor: a click on the logos opens the preferences panel.
+    const juce::StringArray logoClick { "--click", "500,40" };
+    const auto clickedOnWindows = windowsEditor ("logo-click", logoClick);
+    const auto clickedOnLinux = linuxEditor ("logo-click", logoClick);
 
-    for (int y = 0; y < 250; ++y)
-        for (int x = 0; x < 600; ++x)
-            same += fromWindows.getPixelAt (x, y) == fromLinux.getPixelAt (x, y) ? 1 : 0;
+    ASSERT_EQ (clickedOnWindows.getWidth(), 600);
+    ASSERT_EQ (clickedOnWindows.getHeight(), 250);
+    EXPECT_LT (countSamePixels (clickedOnWindows, fromWindows), editorPixels / 2) << "the click changed nothing";
+    EXPECT_LT (countSamePixels (clickedOnLinux, fromLinux), editorPixels / 2) << "the click changed nothing on Linux";
 
-    EXPECT_GE (same, 600 * 250 * 9 / 10) << "of " << 600 * 250 << " pixels";
+    // The panel is mostly text, where the font engines differ most.
+    EXPECT_GE (countSamePixels (clickedOnWindows, clickedOnLinux), editorPixels * 9 / 10) << "of " << editorPixels << " pixels";
 }
 } // namespace
