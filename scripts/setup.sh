@@ -15,6 +15,7 @@ packages=(
     libpng-dev            # the editor tests read the host's screenshots
     zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
     python3
+    librsvg2-bin          # rsvg-convert, to look at the logos while drawing them
 )
 
 missing=()
