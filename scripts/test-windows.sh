@@ -11,14 +11,11 @@ QUENWIRTH_WINDOWS_BUILD_DIR="$windows_build" "$root/scripts/build-windows.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" -DQUENWIRTH_WINDOWS_BUILD_DIR="$windows_build"
 
-run_ctest() {
-    ctest --test-dir "$build" -L windows --output-on-failure -j"$(nproc)" --timeout 600
-}
+ctest_args=(--test-dir "$build" -L windows --output-on-failure -j"$(nproc)" --timeout 600)
 
+# Wine's desktop takes the display of the first Wine program, so one display for the whole run.
 if [ -z "${DISPLAY:-}" ]; then
-    export -f run_ctest
-    export build
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c run_ctest
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest "${ctest_args[@]}"
 else
-    run_ctest
+    ctest "${ctest_args[@]}"
 fi
