@@ -11,6 +11,12 @@ namespace
 class BandPanelMouse  : public BandPanelTest
 {
 protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no display for the value bubble: scripts/test.sh runs the tests under xvfb-run";
+    }
+
     /** Builds the panel and paints it once, as its window does before the first click. */
     void showPanel (float start, float end, int width = 400, int height = 83)
     {

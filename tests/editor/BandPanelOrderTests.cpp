@@ -49,6 +49,9 @@ protected:
 //==============================================================================
 TEST_F (BandPanelOrder, DraggingBandStartPastBandEndPushesItAlong)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display for the value bubble: scripts/test.sh runs the tests under xvfb-run";
+
     showPanel (1000.0f, 3000.0f);
     const auto end = parameter (ParameterIds::bandEnd);
 
@@ -70,6 +73,9 @@ TEST_F (BandPanelOrder, DraggingBandStartPastBandEndPushesItAlong)
 
 TEST_F (BandPanelOrder, DraggingBandEndPastBandStartPushesItAlong)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display for the value bubble: scripts/test.sh runs the tests under xvfb-run";
+
     showPanel (3000.0f, 10000.0f);
     const auto start = parameter (ParameterIds::bandStart);
 
@@ -89,6 +95,9 @@ TEST_F (BandPanelOrder, DraggingBandEndPastBandStartPushesItAlong)
 
 TEST_F (BandPanelOrder, MouseWheelPastTheOtherLimitPushesItToo)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display for the value bubble: scripts/test.sh runs the tests under xvfb-run";
+
     showPanel (1000.0f, 1600.0f);
 
     juce::MouseWheelDetails wheel {};

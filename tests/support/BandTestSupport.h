@@ -13,9 +13,12 @@
 #include "QuenwirthAudioProcessor.h"
 #include "StartEndSlider.h"
 
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
+namespace juce
+{
+    // The framework's own step of its message loop; the plug-in is built without modal loops,
+    // so MessageManager::runDispatchLoopUntil is not there.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 //==============================================================================
 /** Small helpers for driving the band panel as a user and a host would. */
@@ -30,9 +33,10 @@ namespace BandTestSupport
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
 
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
+        static juce::DynamicLibrary xlib ("libX11.so.6");
+
+        if (auto setHandler = reinterpret_cast<SetHandler> (xlib.getFunction ("XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
 
         return true;
     }
@@ -40,10 +44,29 @@ namespace BandTestSupport
     inline const bool xErrorsAreQuiet = quietXErrors();
    #endif
 
-    /** Lets the message thread deliver what is pending: asynchronous slider notifications, attachment updates. */
+    /** Lets the message thread deliver what is pending for a while: asynchronous slider notifications,
+        attachment updates, timers, window events. */
     inline void runMessageLoop (int milliseconds = 50)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        const auto endTime = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+        while (juce::Time::getMillisecondCounterHiRes() < endTime)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+                if (juce::Time::getMillisecondCounterHiRes() >= endTime)
+                    break;
+
+            juce::Thread::sleep (1);
+        }
+    }
+
+    /** Whether windows can be opened: a slider shows its value bubble in a window of its own as soon as
+        it is pressed, so every mouse gesture on a band slider needs a display (scripts/test.sh gives
+        the suite one with xvfb-run). */
+    inline bool hasDisplay()
+    {
+        return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
     }
 
     /** The plain value a parameter holds, as the processor reads it. */
