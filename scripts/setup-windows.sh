@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what cross-building Quenwirth for Windows and running it under Wine needs.
+set -euo pipefail
+
+packages=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev    # zlib; libpng and libjpeg are built from Debian's sources
+    dpkg-dev              # unpacks those source packages
+    wine wine64           # runs the Windows host and module
+    xvfb xauth python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
