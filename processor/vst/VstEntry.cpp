@@ -8,9 +8,16 @@
 // The opcodes translated here are the ones fst marks as unknown.
 #define FST_DONT_DEPRECATE_UNKNOWN 1
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
 #include <atomic>
+
+// In the framework's namespace for the interface, so both sides declare the same entry type.
+namespace Vst2
+{
+#include <pluginterfaces/vst2.x/aeffect.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
+}
+
+using namespace Vst2;
 
 extern "C" AEffect* juceVstPluginMain (audioMasterCallback);
 
