@@ -147,6 +147,22 @@ void TransientShaper::refresh()
     pendingChanged.exchange (false);
 }
 
+/** A boost multiplies by 1 + scale * g, a cut by 1 - g. */
+static inline void applyFactor (float g, bool boost, float boostScale, float& dl, float& dr)
+{
+    if (boost)
+    {
+        const auto k = g * boostScale;
+        dl = dl + k * dl;
+        dr = dr + k * dr;
+    }
+    else
+    {
+        dl = dl - g * dl;
+        dr = dr - g * dr;
+    }
+}
+
 void TransientShaper::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto& block = context.getOutputBlock();
@@ -209,38 +225,10 @@ void TransientShaper::processChunk (float* left, float* right, int numSamples)
         auto dr = rightDelay.process (right[i]);
 
         if (attackOn)
-        {
-            const auto g = attackCurve.lookup (attack[i]);
-
-            if (attackAmount > 0.0f)
-            {
-                const auto k = g * 1.2f;
-                dl = dl + k * dl;
-                dr = dr + k * dr;
-            }
-            else
-            {
-                dl = dl - g * dl;
-                dr = dr - g * dr;
-            }
-        }
+            applyFactor (attackCurve.lookup (attack[i]), attackAmount > 0.0f, 1.2f, dl, dr);
 
         if (sustainOn)
-        {
-            const auto g = sustainCurve.lookup (sustain[i]);
-
-            if (sustainAmount > 0.0f)
-            {
-                const auto k = g * 3.98f;
-                dl = dl + k * dl;
-                dr = dr + k * dr;
-            }
-            else
-            {
-                dl = dl - g * dl;
-                dr = dr - g * dr;
-            }
-        }
+            applyFactor (sustainCurve.lookup (sustain[i]), sustainAmount > 0.0f, 3.98f, dl, dr);
 
         left[i] = dl;
         right[i] = dr;
