@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+namespace
+{
+    const juce::Identifier valueAttribute ("value");
+}
+
 //==============================================================================
 QuenwirthAudioProcessor::QuenwirthAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -289,13 +294,29 @@ void QuenwirthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuenwirthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || sizeInBytes <= 8)
         return;
+
+    // The framework's text decoder looks up to three bytes past a multi-byte character
+    // that the chunk cuts off; a zero byte after the chunk stops it there.
+    juce::MemoryBlock terminated;
+
+    if (static_cast<const char*> (data)[sizeInBytes - 1] != 0)
+    {
+        terminated.replaceAll (data, (size_t) sizeInBytes);
+        terminated.append ("", 1);
+        data = terminated.getData();
+    }
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
+
+    // No parameter limits a value that is not a number, so such a value counts as none.
+    for (auto* child : xml->getChildIterator())
+        if (std::isnan (child->getDoubleAttribute (valueAttribute)))
+            child->removeAttribute (valueAttribute);
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
 
