@@ -2,11 +2,13 @@
 #include "QuenwirthAudioProcessorEditor.h"
 #include "ParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-    const juce::Identifier valueAttribute ("value");
+    const juce::Identifier idProperty ("id");
+    const juce::Identifier valueProperty ("value");
 }
 
 //==============================================================================
@@ -294,35 +296,93 @@ void QuenwirthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuenwirthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
+    if (data == nullptr || sizeInBytes <= 8 || ! holdsParsableText (data, sizeInBytes))
         return;
-
-    // The framework's text decoder looks up to three bytes past a multi-byte character
-    // that the chunk cuts off; a zero byte after the chunk stops it there.
-    juce::MemoryBlock terminated;
-
-    if (static_cast<const char*> (data)[sizeInBytes - 1] != 0)
-    {
-        terminated.replaceAll (data, (size_t) sizeInBytes);
-        terminated.append ("", 1);
-        data = terminated.getData();
-    }
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || repeatsAnAttribute (*xml))
         return;
 
-    // No parameter limits a value that is not a number, so such a value counts as none.
-    for (auto* child : xml->getChildIterator())
-        if (std::isnan (child->getDoubleAttribute (valueAttribute)))
-            child->removeAttribute (valueAttribute);
-
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    auto state = juce::ValueTree::fromXml (*xml);
+    limitParameterValues (state);
+    parameters.replaceState (state);
 
     // A loaded value equal to the tree's raises no property change, so make sure
     // the next block hands every restored value to the chain.
     parametersChanged.exchange (true);
+}
+
+bool QuenwirthAudioProcessor::holdsParsableText (const void* data, int sizeInBytes)
+{
+    // Refuses the two kinds of text that the framework's XML parser does not survive; the
+    // plug-in never writes either.
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0)
+        return true;
+
+    const auto* text = bytes + 8;
+    const auto* end = std::find (text, text + length, '\0');
+
+    // Malformed UTF-8: the parser steps over it without looking and can run past the end of the text.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
+        return false;
+
+    // A processing instruction inside an element followed by text: the parser loops for ever.
+    auto* root = std::find (text, end, '<');
+
+    while (root != end && root + 1 != end && (root[1] == '?' || root[1] == '!'))
+        root = std::find (root + 1, end, '<');
+
+    const char instruction[] = "<?";
+    return std::search (root, end, instruction, instruction + 2) == end;
+}
+
+bool QuenwirthAudioProcessor::repeatsAnAttribute (const juce::XmlElement& root)
+{
+    // The framework's parser takes an attribute twice where XML allows it once; the state tree
+    // would then read one and save the other.
+    juce::Array<const juce::XmlElement*> elements { &root };
+
+    while (! elements.isEmpty())
+    {
+        const auto* element = elements.removeAndReturn (elements.size() - 1);
+        juce::SortedSet<juce::String> names;
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            if (! names.add (element->getAttributeName (i)))
+                return true;
+
+        for (auto* child : element->getChildIterator())
+            elements.add (child);
+    }
+
+    return false;
+}
+
+void QuenwirthAudioProcessor::limitParameterValues (juce::ValueTree& state) const
+{
+    // The parameter state limits what it loads but writes the limited value back only when the
+    // parameter moved, so a saved state could keep a value out of range; no limit catches a value
+    // that is not a number, which therefore counts as none.
+    for (auto child : state)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        auto* value = child.getPropertyPointer (valueProperty);
+
+        if (parameter == nullptr || value == nullptr)
+            continue;
+
+        const auto number = (float) *value;
+        const auto& range = parameter->getNormalisableRange();
+
+        if (std::isnan (number))
+            child.removeProperty (valueProperty, nullptr);
+        else if (number < range.start || number > range.end)
+            child.setProperty (valueProperty, juce::jlimit (range.start, range.end, number), nullptr);
+    }
 }
 
 //==============================================================================

@@ -75,6 +75,9 @@ private:
     void updateParameters();
     void processPiece (juce::AudioBuffer<float>& piece, int numChannels);
     float safeCutoff (float frequency) const;
+    void limitParameterValues (juce::ValueTree& state) const;
+    static bool holdsParsableText (const void* data, int sizeInBytes);
+    static bool repeatsAnAttribute (const juce::XmlElement& root);
 
     //==============================================================================
     juce::AudioParameterFloat* attackParam = nullptr;

@@ -114,6 +114,13 @@ class ChunkCaseTest : public RunningProcessorTest,
 TEST_P (ChunkCaseTest, IsRefusedWithoutChangeOrRestoredInFull)
 {
     const auto& chunkCase = GetParam();
+
+    if (! chunkCase.before.empty())
+    {
+        load (processor, chunkCase.before);
+        processBlock();
+    }
+
     const auto before = save (processor);
     const auto valuesBefore = valuesOf (processor);
     const auto chainBefore = chainValues();

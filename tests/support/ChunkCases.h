@@ -189,6 +189,7 @@ struct Case
     std::string savedRoot;                     // restored: the root tag of the next saved chunk
     std::vector<std::string> carried;          // restored: texts the next saved chunk still holds
     bool savedUnchanged = false;               // restored: the next saved chunk is these very bytes
+    Bytes before {};                           // restored first, after startValues(), when not empty
 };
 
 inline void PrintTo (const Case& chunkCase, std::ostream* os)
@@ -249,6 +250,18 @@ inline std::vector<Case> all()
         text[text.find ("Gain")] = '\0';
         cases.push_back (ignored ("InnerZeroBeforeXmlEnds", makeChunk (text)));
     }
+    // An attribute given twice is not XML either.
+    cases.push_back (ignored ("ValueGivenTwice", makeChunk (paramsText ("PARAMS", loaded, "<PARAM id=\"Dry\" value=\"0.5\" value=\"0.25\"/>"))));
+    cases.push_back (ignored ("IdGivenTwice", makeChunk (paramsText ("PARAMS", loaded, "<PARAM id=\"Dry\" id=\"Wet\" value=\"0.5\"/>"))));
+    cases.push_back (ignored ("AttributeGivenTwiceDeepInside", makeChunk (paramsText ("PARAMS", loaded, "<NOTE><A b=\"1\" b=\"2\"/></NOTE>"))));
+
+    // A processing instruction after text starts, which the framework's parser cannot get past.
+    cases.push_back (ignored ("ProcessingInstructionInsideRoot", makeChunk (paramsText ("PARAMS", loaded, "<?note?>text"))));
+
+    // Text that is not UTF-8 is not XML.
+    cases.push_back (ignored ("CutMultiByteCharacterAtEnd", makeChunk (magic, (std::uint32_t) sound.size() + 2, sound + "\xe2\x82", false)));
+    cases.push_back (ignored ("InvalidUtf8InValue", makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "6.0\xff\xff")))));
+    cases.push_back (ignored ("InvalidUtf8InText", makeChunk (paramsText ("PARAMS", loaded, std::string (40, '\xff')))));
 
     // Sound chunks, some of them odd.
     cases.push_back (restored ("Sound", makeChunk (sound), defaultsWith (loadedNumbers), "PARAMS", {}, true));
@@ -258,19 +271,35 @@ inline std::vector<Case> all()
     cases.push_back (restored ("LengthBeyondChunkWithZero", makeChunk (magic, 0x7fffffffu, sound, true), defaultsWith (loadedNumbers)));
     cases.push_back (restored ("LengthShortOfTrailingZero", makeChunk (magic, (std::uint32_t) sound.size(), sound + "<!-- more -->", true),
                                defaultsWith (loadedNumbers)));
-    cases.push_back (restored ("InnerZeroAfterXmlEnds", makeChunk (sound + std::string (1, '\0') + "<junk"), defaultsWith (loadedNumbers)));
-    // The text stops in the middle of a multi-byte character, with no zero byte after it.
-    cases.push_back (restored ("CutMultiByteCharacterAtEnd", makeChunk (magic, (std::uint32_t) sound.size() + 2, sound + "\xe2\x82", false),
+    // The framework writes characters beyond ASCII back as character references.
+    cases.push_back (restored ("Utf8InUnknownAttribute", makeChunk (paramsText ("PARAMS", loaded, "<NOTE text=\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x99\xa9\"/>")),
+                               defaultsWith (loadedNumbers), "PARAMS", { "<NOTE text=\"Gr&#252;&#223;e &#9833;\"/>" }));
+    cases.push_back (restored ("CommentsAndInstructionBeforeRoot",
+                               makeChunk ("<?xml version=\"1.0\"?><!-- saved --><?host note?> " + paramsText ("PARAMS", loaded).substr (declaration.size())),
                                defaultsWith (loadedNumbers)));
+    cases.push_back (restored ("InnerZeroAfterXmlEnds", makeChunk (sound + std::string (1, '\0') + "<junk"), defaultsWith (loadedNumbers)));
 
     cases.push_back (restored ("OnlyGain", makeChunk (paramsText ("PARAMS", { { "Gain", "6.0" } })), defaultsWith ({ { "Gain", 6.0 } })));
     cases.push_back (restored ("GainAboveRange", makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "40.0"))),
                                defaultsWith ({ { "Attack", 0.5 }, { "BandEnd", 10240.0 }, { "BandStart", 320.0 }, { "Clipper", 0.0 },
                                                { "Dry", 0.75 }, { "Gain", 12.0 }, { "Speed", 0.25 }, { "Sustain", -0.5 }, { "Wet", 0.25 } })));
+    {
+        // Where the parameter already sits at the limit, nothing moves, yet the saved state must not keep 40.
+        auto atTop = restored ("GainAboveRangeAtTheTopAlready", makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "40.0"))),
+                               cases.back().expected);
+        atTop.before = makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "12.0")));
+        cases.push_back (atTop);
+    }
     cases.push_back (restored ("BandsOutsideRange", makeChunk (paramsText ("PARAMS", replaced (replaced (loaded, "BandStart", "1.0"), "BandEnd", "96000.0"))),
                                [&] { auto e = defaultsWith (loadedNumbers); e["BandStart"] = 20.0; e["BandEnd"] = 19999.997; return e; }()));
     cases.push_back (restored ("ValueNotANumber", makeChunk (paramsText ("PARAMS", replaced (replaced (loaded, "Attack", "nan"), "Clipper", "NaN"))),
                                [&] { auto e = defaultsWith (loadedNumbers); e["Attack"] = 0.0; e["Clipper"] = 0.0; return e; }()));
+    {
+        auto atDefault = restored ("ValueNotANumberAtTheDefaultAlready", makeChunk (paramsText ("PARAMS", replaced (loaded, "Attack", "nan"))),
+                                   [&] { auto e = defaultsWith (loadedNumbers); e["Attack"] = 0.0; return e; }());
+        atDefault.before = makeChunk (paramsText ("PARAMS", replaced (loaded, "Attack", "0.0")));
+        cases.push_back (atDefault);
+    }
     cases.push_back (restored ("ChildWithoutValue",
                                makeChunk (declaration + "<PARAMS><PARAM id=\"Attack\"/>" + paramElements (Values (loaded.begin() + 1, loaded.end())) + "</PARAMS>"),
                                [&] { auto e = defaultsWith (loadedNumbers); e["Attack"] = 0.0; return e; }()));
