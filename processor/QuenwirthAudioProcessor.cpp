@@ -326,8 +326,9 @@ bool QuenwirthAudioProcessor::holdsParsableText (const void* data, int sizeInByt
     const auto* text = bytes + 8;
     const auto* end = std::find (text, text + length, '\0');
 
-    // Malformed UTF-8: the parser steps over it without looking and can run past the end of the text.
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
+    // Malformed UTF-8: the parser steps over it without looking and can run past the end of the
+    // text, and a character written in more bytes than it needs is saved back cut short.
+    if (! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), reinterpret_cast<const juce::uint8*> (end)))
         return false;
 
     // A processing instruction inside an element followed by text: the parser loops for ever.
@@ -338,6 +339,41 @@ bool QuenwirthAudioProcessor::holdsParsableText (const void* data, int sizeInByt
 
     const char instruction[] = "<?";
     return std::search (root, end, instruction, instruction + 2) == end;
+}
+
+bool QuenwirthAudioProcessor::isWellFormedUtf8 (const juce::uint8* text, const juce::uint8* end)
+{
+    // Stricter than the framework's own check, which lets overlong forms through.
+    while (text < end)
+    {
+        const auto lead = *text++;
+
+        if (lead < 0x80)
+            continue;
+
+        const auto extra = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : 1);
+        const juce::uint32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
+
+        if (lead < 0xc2 || lead > 0xf4 || end - text < extra)
+            return false;
+
+        auto code = (juce::uint32) (lead & (0x3f >> extra));
+
+        for (int i = 0; i < extra; ++i)
+        {
+            if ((text[i] & 0xc0) != 0x80)
+                return false;
+
+            code = (code << 6) | (juce::uint32) (text[i] & 0x3f);
+        }
+
+        text += extra;
+
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+    }
+
+    return true;
 }
 
 bool QuenwirthAudioProcessor::repeatsAnAttribute (const juce::XmlElement& root)

@@ -78,6 +78,7 @@ private:
     void limitParameterValues (juce::ValueTree& state) const;
     static bool holdsParsableText (const void* data, int sizeInBytes);
     static bool repeatsAnAttribute (const juce::XmlElement& root);
+    static bool isWellFormedUtf8 (const juce::uint8* text, const juce::uint8* end);
 
     //==============================================================================
     juce::AudioParameterFloat* attackParam = nullptr;

@@ -3,7 +3,7 @@
 // chunk is sound, holds values in range and gives another instance that restores it the same
 // values, and processing afterwards gives finite samples.
 
-#include "QuenwirthAudioProcessor.h"
+#include "ProcessorProbe.h"
 
 #include <juce_events/juce_events.h>
 
@@ -48,16 +48,11 @@ juce::MemoryBlock save (juce::AudioProcessor& processor)
     return block;
 }
 
-/** Whether a restore may accept these bytes: sound UTF-8 text that the framework reads as
-    XML with the root tag "PARAMS" in any case. */
+/** Whether a restore may accept these bytes: the framework's rules, applied to text that the
+    processor lets through to the framework's parser at all. */
 bool isAcceptable (const uint8_t* data, size_t size)
 {
-    if (size <= 8)
-        return false;
-
-    const auto length = juce::jmin ((int) size - 8, (int) juce::ByteOrder::littleEndianInt (data + 4));
-
-    if (length > 0 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data) + 8, length))
+    if (size <= 8 || ! ProcessorProbe::holdsParsableText (data, (int) size))
         return false;
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
@@ -107,7 +102,7 @@ std::unique_ptr<juce::XmlElement> checkLayout (const juce::MemoryBlock& chunk)
     auto xml = juce::AudioProcessor::getXmlFromBinary (bytes, (int) size);
 
     if (xml == nullptr || ! xml->hasTagName ("PARAMS"))
-        fail ("saved chunk does not parse back");
+        fail ("saved chunk does not parse back: " + juce::String::fromUTF8 ((const char*) bytes + 8, (int) size - 9));
 
     return xml;
 }

@@ -261,6 +261,8 @@ inline std::vector<Case> all()
     // Text that is not UTF-8 is not XML.
     cases.push_back (ignored ("CutMultiByteCharacterAtEnd", makeChunk (magic, (std::uint32_t) sound.size() + 2, sound + "\xe2\x82", false)));
     cases.push_back (ignored ("InvalidUtf8InValue", makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "6.0\xff\xff")))));
+    cases.push_back (ignored ("OverlongUtf8InTagName", makeChunk (paramsText ("PARAMS", loaded, "<NOTE\xc1\x81/>"))));
+    cases.push_back (ignored ("Utf8SurrogateInValue", makeChunk (paramsText ("PARAMS", loaded, "<NOTE text=\"\xed\xa0\x80\"/>"))));
     cases.push_back (ignored ("InvalidUtf8InText", makeChunk (paramsText ("PARAMS", loaded, std::string (40, '\xff')))));
 
     // Sound chunks, some of them odd.

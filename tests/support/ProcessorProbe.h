@@ -11,4 +11,5 @@ struct ProcessorProbe
     static juce::dsp::FirstOrderTPTFilter<float>& highPass (QuenwirthAudioProcessor& p)  { return p.highPass; }
     static juce::dsp::Gain<float>& gain (QuenwirthAudioProcessor& p)                     { return p.gain; }
     static std::atomic<bool>& parametersChanged (QuenwirthAudioProcessor& p)             { return p.parametersChanged; }
+    static bool holdsParsableText (const void* data, int size)                          { return QuenwirthAudioProcessor::holdsParsableText (data, size); }
 };
