@@ -7,14 +7,10 @@ build="${QUENWIRTH_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
-run_ctest() {
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
-}
+ctest_args=(--test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600)
 
 if [ -z "${DISPLAY:-}" ]; then
-    export -f run_ctest
-    export build
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c run_ctest
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest "${ctest_args[@]}"
 else
-    run_ctest
+    ctest "${ctest_args[@]}"
 fi

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "VstEffect.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+//==============================================================================
+/**
+    The host's own top-level window that a plug-in's editor lives in (X11).
+
+    connect() must run before the plug-in's module is loaded: it calls
+    XInitThreads, installs an X error handler that reports instead of exiting,
+    and creates the window-manager atoms that a plug-in expects on a display
+    that has no window manager (a bare Xvfb).
+*/
+class EditorWindow
+{
+public:
+    struct Image
+    {
+        int width = 0, height = 0;
+        std::vector<uint32_t> argb;   // row by row, 0xAARRGGBB
+    };
+
+    EditorWindow() = default;
+    ~EditorWindow();
+
+    EditorWindow (const EditorWindow&) = delete;
+    EditorWindow& operator= (const EditorWindow&) = delete;
+
+    /** Opens the display ($DISPLAY when displayName is empty). */
+    bool connect (const std::string& displayName, std::string& error);
+
+    /** Asks the effect for its size, creates and maps a window of that size and
+        opens the editor in it. The effect's size requests then resize this window.
+    */
+    bool open (VstEffect& effect, const std::string& title, std::string& error);
+
+    /** Idles the editor and handles pending X events; false once the window was closed. */
+    bool dispatchEvents();
+
+    /** Closes the editor, then destroys the window. */
+    void close();
+
+    bool isOpen() const noexcept                        { return window != 0; }
+    uintptr_t getWindowId() const noexcept              { return (uintptr_t) window; }
+    int getWidth() const noexcept                       { return width; }
+    int getHeight() const noexcept                      { return height; }
+
+    bool resize (int newWidth, int newHeight);
+
+    /** Presses and releases the left button at a point of the window (XTest). */
+    bool click (int x, int y);
+
+    /** The window's contents as it shows them now, the editor included. */
+    Image capture() const;
+
+    /** Called after the window was resized at the plug-in's request. */
+    std::function<void (int width, int height)> onResized;
+
+    /** The number of X errors the handler has seen (from the host or the plug-in). */
+    static int getNumXErrors() noexcept;
+
+private:
+    //==============================================================================
+    struct _XDisplay* display = nullptr;
+    unsigned long window = 0;
+    unsigned long deleteWindowAtom = 0;
+    VstEffect* effect = nullptr;
+    int width = 0, height = 0;
+    bool closed = false;
+};
