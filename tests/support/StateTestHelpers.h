@@ -3,6 +3,7 @@
 #include "ChunkCases.h"
 #include "QuenwirthAudioProcessor.h"
 
+#include <limits>
 #include <memory>
 
 //==============================================================================
