@@ -76,6 +76,10 @@ private:
     void processPiece (juce::AudioBuffer<float>& piece, int numChannels);
     void filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn);
     float safeCutoff (float frequency) const;
+    void limitParameterValues (juce::ValueTree& state) const;
+    static bool holdsParsableText (const void* data, int sizeInBytes);
+    static bool repeatsAnAttribute (const juce::XmlElement& root);
+    static bool isWellFormedUtf8 (const juce::uint8* text, const juce::uint8* end);
 
     //==============================================================================
     juce::AudioParameterFloat* attackParam = nullptr;

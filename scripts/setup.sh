@@ -16,6 +16,7 @@ packages=(
     zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
     python3
     librsvg2-bin          # rsvg-convert, to look at the logos while drawing them
+    clang-14 libclang-rt-14-dev   # the state fuzzer: libFuzzer and the sanitizers' runtimes
 )
 
 "$(dirname "$0")/apt-install.sh" "${packages[@]}"

@@ -2,6 +2,12 @@
 // declaration of the interface, which gives the few opcodes whose numbers it does
 // not know placeholder values. A real host sends the real numbers, so the entry
 // stands between the two and translates those opcodes both ways.
+//
+// It also looks after state chunks: the wrapper neither serialises chunk requests nor
+// keeps the chunk it hands out, which a restore on another thread (or its own timer,
+// two seconds on) frees while the host may still be copying it. The entry serialises
+// effGetChunk and effSetChunk and hands out a copy of its own, valid until the same
+// effect's next effGetChunk or its effClose.
 
 #undef VSTPluginMain
 
@@ -12,6 +18,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <map>
+#include <mutex>
+#include <vector>
 
 // In the framework's namespace for the interface, so both sides declare the same entry type.
 namespace Vst2
@@ -66,14 +75,63 @@ namespace
         return 0;
     }
 
+    struct ChunkStore
+    {
+        // Recursive: a restore reports parameter changes to the host, which may ask again.
+        std::recursive_mutex lock;
+        std::map<AEffect*, std::vector<char>> chunks;
+    };
+
+    ChunkStore& getChunkStore()
+    {
+        static ChunkStore store;
+        return store;
+    }
+
+    VstIntPtr dispatchChunkRequest (AEffectDispatcherProc dispatcher, AEffect* effect, int opcode,
+                                    int index, VstIntPtr value, void* ptr, float opt)
+    {
+        auto& store = getChunkStore();
+        const std::lock_guard<std::recursive_mutex> lock (store.lock);
+        const auto size = dispatcher (effect, opcode, index, value, ptr, opt);
+
+        if (opcode != effGetChunk || ptr == nullptr)
+            return size;
+
+        auto** data = static_cast<void**> (ptr);
+
+        if (*data == nullptr || size <= 0)
+            return size;
+
+        const auto* bytes = static_cast<const char*> (*data);
+        auto& copy = store.chunks[effect];
+        copy.assign (bytes, bytes + size);
+        *data = copy.data();
+        return size;
+    }
+
     VstIntPtr dispatcherWithRealOpcodes (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
     {
         opcode = translate (effectOpcodes, opcode, &OpcodePair::real, &OpcodePair::declared);
 
-        if (auto* dispatcher = wrapperDispatcher.load())
-            return dispatcher (effect, opcode, index, value, ptr, opt);
+        auto* dispatcher = wrapperDispatcher.load();
 
-        return 0;
+        if (dispatcher == nullptr)
+            return 0;
+
+        if (opcode == effGetChunk || opcode == effSetChunk)
+            return dispatchChunkRequest (dispatcher, effect, opcode, index, value, ptr, opt);
+
+        const auto result = dispatcher (effect, opcode, index, value, ptr, opt);
+
+        if (opcode == effClose)
+        {
+            auto& store = getChunkStore();
+            const std::lock_guard<std::recursive_mutex> lock (store.lock);
+            store.chunks.erase (effect);
+        }
+
+        return result;
     }
 }
 
