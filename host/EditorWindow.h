@@ -9,7 +9,8 @@
 
 //==============================================================================
 /**
-    The host's own top-level window that a plug-in's editor lives in (X11).
+    The host's own top-level window that a plug-in's editor lives in (X11, or Win32
+    in the Windows build: EditorWindowWin32.cpp).
 
     connect() must run before the plug-in's module is loaded: it calls
     XInitThreads, installs an X error handler that reports instead of exiting,
@@ -67,7 +68,7 @@ public:
 private:
     //==============================================================================
     struct _XDisplay* display = nullptr;
-    unsigned long window = 0;
+    uintptr_t window = 0;               // an X11 Window or a Win32 HWND
     unsigned long deleteWindowAtom = 0;
     VstEffect* effect = nullptr;
     int width = 0, height = 0;

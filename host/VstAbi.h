@@ -2,6 +2,8 @@
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
+#include "VstOpcodes.h"
+
 //==============================================================================
 /*  fst-dev names a few VST 2.4 opcodes without knowing their numbers: it gives
     them placeholders above 100000. Plug-ins built against the real interface
@@ -12,13 +14,13 @@
 namespace VstAbi
 {
     // host to plug-in
-    constexpr int effectSetBypass   = 44;
-    constexpr int effectGetTailSize = 52;
+    constexpr int effectSetBypass   = VstOpcodes::effSetBypass;
+    constexpr int effectGetTailSize = VstOpcodes::effGetTailSize;
 
     // plug-in to host
-    constexpr int hostIdle          = 3;
-    constexpr int hostIoChanged     = 13;
-    constexpr int hostUpdateDisplay = 42;
+    constexpr int hostIdle          = VstOpcodes::audioMasterIdle;
+    constexpr int hostIoChanged     = VstOpcodes::audioMasterIOChanged;
+    constexpr int hostUpdateDisplay = VstOpcodes::audioMasterUpdateDisplay;
 
     // fst-dev's placeholders for the same opcodes
     int placeholderSetBypass() noexcept;

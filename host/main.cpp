@@ -24,7 +24,7 @@ namespace
             "  quenwirth-host chunk load MODULE FILE [--preset]\n"
             "      save the effect's state chunk, or load one and print the parameters as JSON\n"
             "  quenwirth-host editor MODULE [--screenshot PNG] [--after SECONDS] [--click X,Y ...]\n"
-            "      open the effect's editor in an X11 window until it is closed\n";
+            "      open the effect's editor in a window of ours (X11, or Win32 on Windows) until it is closed\n";
     }
 }
 

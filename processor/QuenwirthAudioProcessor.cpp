@@ -234,12 +234,7 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
     juce::dsp::AudioBlock<float> block (piece);
     juce::dsp::ProcessContextReplacing<float> context (block);
 
-    if (bandStartParam->get() > 20.0f)
-        highPass.process (context);
-
-    if (bandEndParam->get() < 20000.0f)
-        lowPass.process (context);
-
+    filterBand (block, bandStartParam->get() > 20.0f, bandEndParam->get() < 20000.0f);
     shaper.process (context);
     gain.process (context);
     block.multiplyBy (wetParam->get());
@@ -250,6 +245,56 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
         for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
             juce::FloatVectorOperations::clip (piece.getWritePointer (ch), piece.getReadPointer (ch), -0.989f, 0.989f, numSamples);
     }
+}
+
+void QuenwirthAudioProcessor::filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn)
+{
+    if (block.getNumChannels() != 2)
+    {
+        juce::dsp::ProcessContextReplacing<float> context (block);
+
+        if (highPassOn)
+            highPass.process (context);
+
+        if (lowPassOn)
+            lowPass.process (context);
+
+        return;
+    }
+
+    // The same steps as the filters' own block processing, which runs one channel
+    // after the other; side by side, the four serial recursions overlap.
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+    const auto numSamples = block.getNumSamples();
+
+    if (highPassOn && lowPassOn)
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = lowPass.processSample (0, highPass.processSample (0, left[i]));
+            right[i] = lowPass.processSample (1, highPass.processSample (1, right[i]));
+        }
+    }
+    else if (highPassOn || lowPassOn)
+    {
+        auto& filter = highPassOn ? highPass : lowPass;
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = filter.processSample (0, left[i]);
+            right[i] = filter.processSample (1, right[i]);
+        }
+    }
+
+   #if JUCE_DSP_ENABLE_SNAP_TO_ZERO
+    // As the block processing does at the end of each call.
+    if (highPassOn)
+        highPass.snapToZero();
+
+    if (lowPassOn)
+        lowPass.snapToZero();
+   #endif
 }
 
 void QuenwirthAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -74,6 +74,7 @@ private:
     //==============================================================================
     void updateParameters();
     void processPiece (juce::AudioBuffer<float>& piece, int numChannels);
+    void filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn);
     float safeCutoff (float frequency) const;
 
     //==============================================================================

@@ -13,13 +13,14 @@ float TransientShaper::ShapeCurve::lookup (float value) const
 {
     auto p = value * 100.0f;
 
-    // Written so that a position that is not a number reads the table at 0.
-    p = p < 9999.0f ? p : 9999.0f;
+    // The lower limit comes first: a position that is not a number fails the
+    // comparison and reads the table at 0. Every other value is limited alike.
     p = p > 0.0f ? p : 0.0f;
+    p = p < 9999.0f ? p : 9999.0f;
 
-    const auto whole = std::floor (p);
-    const auto i = (int) whole;
-    const auto f = p - whole;
+    // p is now in 0..9999, where truncation is the floor.
+    const auto i = (int) p;
+    const auto f = p - (float) i;
 
     if (i == tableSize - 1)
         return table[tableSize - 1];
@@ -146,6 +147,22 @@ void TransientShaper::refresh()
     pendingChanged.exchange (false);
 }
 
+/** A boost multiplies by 1 + scale * g, a cut by 1 - g. */
+static inline void applyFactor (float g, bool boost, float boostScale, float& dl, float& dr)
+{
+    if (boost)
+    {
+        const auto k = g * boostScale;
+        dl = dl + k * dl;
+        dr = dr + k * dr;
+    }
+    else
+    {
+        dl = dl - g * dl;
+        dr = dr - g * dr;
+    }
+}
+
 void TransientShaper::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto& block = context.getOutputBlock();
@@ -158,58 +175,62 @@ void TransientShaper::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
+    const auto numSamples = (int) block.getNumSamples();
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        processSample (left[i], right[i]);
+    for (int start = 0; start < numSamples; start += chunkSize)
+        processChunk (left + start, right + start, juce::jmin (chunkSize, numSamples - start));
 }
 
 void TransientShaper::processSample (float& left, float& right)
 {
-    const auto m = std::abs (left) > std::abs (right) ? std::abs (left) : std::abs (right);
-    const auto x = 2.0f * std::pow (m, 0.5f);
-    const auto a = levelEnvelope.processSmoothRelease (x);
+    processChunk (&left, &right, 1);
+}
 
-    auto dl = leftDelay.process (left);
-    auto dr = rightDelay.process (right);
+void TransientShaper::processChunk (float* left, float* right, int numSamples)
+{
+    // Each sample pair takes the same steps in the same order as one by one, but
+    // step by step across the chunk: only the stages carry state from sample to
+    // sample, so the detector, the lookups and the gains are free to overlap.
+    float level[chunkSize], attack[chunkSize], sustain[chunkSize];
 
-    if (attackExponent != 0.0f)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto b = attackReference.processSmoothAttack (a);
-        const auto c = attackEnvelope.processSmoothAttack (a - b);
-        const auto g = attackCurve.lookup (c);
+        const auto m = std::abs (left[i]) > std::abs (right[i]) ? std::abs (left[i]) : std::abs (right[i]);
+        level[i] = 2.0f * std::pow (m, 0.5f);
+    }
 
-        if (attackAmount > 0.0f)
+    const auto attackOn = attackExponent != 0.0f;
+    const auto sustainOn = sustainExponent != 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto a = levelEnvelope.processSmoothRelease (level[i]);
+
+        if (attackOn)
         {
-            const auto k = g * 1.2f;
-            dl = dl + k * dl;
-            dr = dr + k * dr;
+            const auto b = attackReference.processSmoothAttack (a);
+            attack[i] = attackEnvelope.processSmoothAttack (a - b);
         }
-        else
+
+        if (sustainOn)
         {
-            dl = dl - g * dl;
-            dr = dr - g * dr;
+            const auto d = sustainReference.processSmoothRelease (a);
+            sustain[i] = sustainEnvelope.processSmoothAttack (d - a);
         }
     }
 
-    if (sustainExponent != 0.0f)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto d = sustainReference.processSmoothRelease (a);
-        const auto e = sustainEnvelope.processSmoothAttack (d - a);
-        const auto g = sustainCurve.lookup (e);
+        auto dl = leftDelay.process (left[i]);
+        auto dr = rightDelay.process (right[i]);
 
-        if (sustainAmount > 0.0f)
-        {
-            const auto k = g * 3.98f;
-            dl = dl + k * dl;
-            dr = dr + k * dr;
-        }
-        else
-        {
-            dl = dl - g * dl;
-            dr = dr - g * dr;
-        }
+        if (attackOn)
+            applyFactor (attackCurve.lookup (attack[i]), attackAmount > 0.0f, 1.2f, dl, dr);
+
+        if (sustainOn)
+            applyFactor (sustainCurve.lookup (sustain[i]), sustainAmount > 0.0f, 3.98f, dl, dr);
+
+        left[i] = dl;
+        right[i] = dr;
     }
-
-    left = dl;
-    right = dr;
 }

@@ -95,5 +95,10 @@ public:
     std::atomic<bool> pendingChanged { true };
 
 private:
+    //==============================================================================
+    /** Samples taken through the stages together; small enough for the stack. */
+    static constexpr int chunkSize = 64;
+
     void refresh();
+    void processChunk (float* left, float* right, int numSamples);
 };

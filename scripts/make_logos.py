@@ -197,6 +197,9 @@ def product_logo(start=0.0):
     o.poly([(line_start, line_top), (line_end, line_top + 0.5),
             (line_end, line_bottom - 0.5), (line_start, line_bottom)])
 
+    # A hard step from grey to amber below the baseline; the end stops are
+    # spelled out because some renderers put a missing first stop in place of
+    # the step's upper one.
     ink_top, ink_bottom = asc - over, line_bottom
     split = (base + 0.45 - ink_top) / (ink_bottom - ink_top)
 
@@ -208,12 +211,14 @@ def product_logo(start=0.0):
            '<title>Quenwirth</title>\n'
            '<defs>\n'
            '<linearGradient id="ink" x1="0" y1="0" x2="0" y2="1">\n'
+           '<stop offset="0" stop-color="%s"/>\n'
            '<stop offset="%s" stop-color="%s"/>\n'
            '<stop offset="%s" stop-color="%s"/>\n'
+           '<stop offset="1" stop-color="%s"/>\n'
            '</linearGradient>\n'
            '</defs>\n'
            '<path fill="url(#ink)" fill-rule="nonzero" d="%s"/>\n'
-           % ("%.4f" % split, GREY, "%.4f" % split, AMBER, o.data()))
+           % (GREY, "%.4f" % split, GREY, "%.4f" % split, AMBER, AMBER, o.data()))
     return doc, "</svg>\n", x - start
 
 

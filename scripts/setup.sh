@@ -15,16 +15,7 @@ packages=(
     libpng-dev            # the editor tests read the host's screenshots
     zam-plugins           # a VST 2.4 plug-in no one here wrote, to check our host against
     python3
+    librsvg2-bin          # rsvg-convert, to look at the logos while drawing them
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/apt-install.sh" "${packages[@]}"

@@ -7,7 +7,7 @@
 /**
     editor MODULE [--screenshot PNG] [--after SECONDS] [--click X,Y ...]
 
-    Opens the effect's editor in an X11 window of ours and idles it at about
+    Opens the effect's editor in a window of ours (X11, or Win32 on Windows) and idles it at about
     30 Hz until the window is closed. Clicks are made one by one from half a
     second after opening, half a second apart; the screenshot is taken after
     SECONDS (and after the last click has had time to show), then the editor

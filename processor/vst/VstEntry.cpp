@@ -8,50 +8,57 @@
 // The opcodes translated here are the ones fst marks as unknown.
 #define FST_DONT_DEPRECATE_UNKNOWN 1
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include "VstOpcodes.h"
 
 #include <atomic>
+#include <cstddef>
+
+// In the framework's namespace for the interface, so both sides declare the same entry type.
+namespace Vst2
+{
+#include <pluginterfaces/vst2.x/aeffect.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
+}
+
+using namespace Vst2;
 
 extern "C" AEffect* juceVstPluginMain (audioMasterCallback);
 
 namespace
 {
-    // Numbers of the VST 2.4 interface that fst leaves unknown.
-    namespace RealOpcode
-    {
-        constexpr int effSetBypass = 44;
-        constexpr int effGetTailSize = 52;
-
-        constexpr int audioMasterIdle = 3;
-        constexpr int audioMasterIOChanged = 13;
-        constexpr int audioMasterUpdateDisplay = 42;
-    }
-
     struct OpcodePair
     {
         int real, declared;
     };
 
     constexpr OpcodePair effectOpcodes[] = {
-        { RealOpcode::effSetBypass,   effSetBypass },
-        { RealOpcode::effGetTailSize, effGetTailSize },
+        { VstOpcodes::effSetBypass,   effSetBypass },
+        { VstOpcodes::effGetTailSize, effGetTailSize },
     };
 
     constexpr OpcodePair hostOpcodes[] = {
-        { RealOpcode::audioMasterIdle,          audioMasterIdle },
-        { RealOpcode::audioMasterIOChanged,     audioMasterIOChanged },
-        { RealOpcode::audioMasterUpdateDisplay, audioMasterUpdateDisplay },
+        { VstOpcodes::audioMasterIdle,          audioMasterIdle },
+        { VstOpcodes::audioMasterIOChanged,     audioMasterIOChanged },
+        { VstOpcodes::audioMasterUpdateDisplay, audioMasterUpdateDisplay },
     };
 
     // One host per process, and the framework's dispatcher is the same function for every instance.
     std::atomic<audioMasterCallback> hostCallback { nullptr };
     std::atomic<AEffectDispatcherProc> wrapperDispatcher { nullptr };
 
+    template <std::size_t numPairs>
+    int translate (const OpcodePair (&pairs)[numPairs], int opcode, int OpcodePair::* from, int OpcodePair::* to)
+    {
+        for (const auto& pair : pairs)
+            if (opcode == pair.*from)
+                return pair.*to;
+
+        return opcode;
+    }
+
     VstIntPtr hostCallbackWithRealOpcodes (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
     {
-        for (const auto& pair : hostOpcodes)
-            if (opcode == pair.declared)
-                opcode = pair.real;
+        opcode = translate (hostOpcodes, opcode, &OpcodePair::declared, &OpcodePair::real);
 
         if (auto* callback = hostCallback.load())
             return callback (effect, opcode, index, value, ptr, opt);
@@ -61,9 +68,7 @@ namespace
 
     VstIntPtr dispatcherWithRealOpcodes (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
     {
-        for (const auto& pair : effectOpcodes)
-            if (opcode == pair.real)
-                opcode = pair.declared;
+        opcode = translate (effectOpcodes, opcode, &OpcodePair::real, &OpcodePair::declared);
 
         if (auto* dispatcher = wrapperDispatcher.load())
             return dispatcher (effect, opcode, index, value, ptr, opt);

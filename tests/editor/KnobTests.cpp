@@ -427,24 +427,31 @@ TEST_P (KnobDrawing, DiscsTrackAndValueArcAtThePredictedRadiiAndAngles)
     for (const float a : { 0.0f, 90.0f, 180.0f, 270.0f })
         EXPECT_TRUE (near (pixel (image, g, g.solidRadius - 1.5f, a), knobGrey)) << "solid disc at " << a;
 
-    const auto topLeftAt = pixelNear (g, ringRadius, 315.0f), bottomRightAt = pixelNear (g, ringRadius, 135.0f);
-    const auto topLeft = image.getPixelAt (topLeftAt.x, topLeftAt.y);
-    const auto bottomRight = image.getPixelAt (bottomRightAt.x, bottomRightAt.y);
+    const auto ringPixel = [&] (float a)
+    {
+        const auto p = pixelNear (g, ringRadius, a);
+        return image.getPixelAt (p.x, p.y);
+    };
+
+    const auto topLeft = ringPixel (315.0f), bottomRight = ringPixel (135.0f);
     EXPECT_EQ (topLeft.getAlpha(), 0xFF);
     EXPECT_EQ (bottomRight.getAlpha(), 0xFF);
     EXPECT_GT (topLeft.getBrightness(), knobGrey.getBrightness());
     EXPECT_LT (bottomRight.getBrightness(), knobGrey.getBrightness());
 
-    // Along the diagonal the gradient runs from the disc's bounding corner to the opposite one.
-    juce::ColourGradient gradient { bright, g.cx - g.shadedRadius, g.cy - g.shadedRadius,
-                                    dark, g.cx + g.shadedRadius, g.cy + g.shadedRadius, false };
-    const auto along = [&] (juce::Point<int> p)
+    // The gradient runs from the shaded disc's bounding corner at the top left to the
+    // opposite one, so it stays constant across that diagonal.
+    const juce::ColourGradient gradient { bright, g.cx - g.shadedRadius, g.cy - g.shadedRadius,
+                                          dark, g.cx + g.shadedRadius, g.cy + g.shadedRadius, false };
+
+    for (const float a : { 315.0f, 45.0f, 225.0f, 135.0f })
     {
-        return (((float) p.x + 0.5f - (g.cx - g.shadedRadius)) + ((float) p.y + 0.5f - (g.cy - g.shadedRadius)))
-               / (4.0f * g.shadedRadius);
-    };
-    EXPECT_TRUE (near (topLeft, gradient.getColourAtPosition (along (topLeftAt)), 4)) << topLeft.toDisplayString (true);
-    EXPECT_TRUE (near (bottomRight, gradient.getColourAtPosition (along (bottomRightAt)), 4)) << bottomRight.toDisplayString (true);
+        const auto p = pixelNear (g, ringRadius, a);
+        const auto along = ((float) p.x + 0.5f - (g.cx - g.shadedRadius) + (float) p.y + 0.5f - (g.cy - g.shadedRadius))
+                           / (4.0f * g.shadedRadius);
+        EXPECT_TRUE (near (ringPixel (a), gradient.getColourAtPosition (along), 4))
+            << "shaded ring at " << a << ": " << ringPixel (a).toDisplayString (true);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Knob, KnobDrawing, testing::Values (
@@ -466,12 +473,18 @@ TEST_P (KnobCaptionDrawing, CaptionFillsThePredictedAreaAtAQuarterOfTheSide)
 {
     const auto& g = *GetParam();
 
-    for (const auto* text : { "gain", "WWWWWWWWWWWWWWWW" })
+    // A short caption, and one that the fitting squeezes to the area's full width.
+    juce::String squeezed;
+
+    while (juce::Font (g.fontHeight).getStringWidthFloat (squeezed) < 1.2f * (float) g.captionArea.getWidth())
+        squeezed << "m";
+
+    for (const auto& text : { juce::String ("gain"), squeezed })
     {
         SCOPED_TRACE (text);
         KnobSetup setup (g);
         const auto without = GuiTest::render (setup.knob);
-        setup.knob.getProperties().set ("knobText", juce::String (text));
+        setup.knob.getProperties().set ("knobText", text);
         const auto with = GuiTest::render (setup.knob);
 
         // The same text drawn alone in the area and font that the sizes predict.
@@ -486,6 +499,12 @@ TEST_P (KnobCaptionDrawing, CaptionFillsThePredictedAreaAtAQuarterOfTheSide)
         const auto expected = GuiTest::boundsOf (reference, [] (int, int, juce::Colour c) { return c.getAlpha() > 0x40; });
         const auto actual = captionBounds (with, without);
         ASSERT_FALSE (expected.isEmpty());
+
+        if (text == squeezed)
+        {
+            EXPECT_GE (expected.getWidth(), g.captionArea.getWidth() - 4) << expected.toString();
+        }
+
         EXPECT_LE (std::abs (actual.getX() - expected.getX()), 1) << actual.toString() << " vs " << expected.toString();
         EXPECT_LE (std::abs (actual.getY() - expected.getY()), 1) << actual.toString() << " vs " << expected.toString();
         EXPECT_LE (std::abs (actual.getRight() - expected.getRight()), 1) << actual.toString() << " vs " << expected.toString();
