@@ -24,29 +24,16 @@ protected:
         setBand (start, end);
         buildPanel (400, 83);
         panel->setTopLeftPosition (position);
-        panel->addToDesktop (0);
+        showWindow();
+    }
+
+    void showWindow()
+    {
+        window = std::make_unique<GuiTest::ScopedDesktopWindow> (*panel);
+        mouse = std::make_unique<GuiTest::Mouse> (*panel);
         runMessageLoop (100);
         render (*panel);  // in case the window has not painted yet, for the drag scale
     }
-
-    void mouseTo (juce::Point<float> inPanel, juce::ModifierKeys buttons = {})
-    {
-        time += 20;
-        panel->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPanel, buttons,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, time);
-    }
-
-    /** Moves the real pointer too: whether the mouse is over a component, the framework asks the pointer itself. */
-    void hoverTo (juce::Point<float> inPanel)
-    {
-        juce::Desktop::setMousePosition (panel->localPointToGlobal (inPanel).roundToInt());
-        mouseTo (inPanel);
-    }
-
-    void press (juce::Point<float> inPanel)    { mouseTo (inPanel, juce::ModifierKeys::leftButtonModifier); }
-    void dragTo (juce::Point<float> inPanel)   { mouseTo (inPanel, juce::ModifierKeys::leftButtonModifier); }
-    void release (juce::Point<float> inPanel)  { mouseTo (inPanel); }
 
     juce::Component* underMouse() const
     {
@@ -73,14 +60,12 @@ protected:
 
     void TearDown() override
     {
-        if (panel != nullptr)
-        {
-            release ({ 390.0f, 80.0f });
-            mouseTo ({ 390.0f, 80.0f });
-        }
+        mouse.reset();
+        window.reset();
     }
 
-    juce::int64 time = juce::Time::currentTimeMillis();
+    std::unique_ptr<GuiTest::ScopedDesktopWindow> window;
+    std::unique_ptr<GuiTest::Mouse> mouse;
 };
 
 //==============================================================================
@@ -100,7 +85,7 @@ TEST_F (BandPanelOnDesktop, SendsEachClickToTheStripUnderItsHandleOrToThePanel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        mouseTo (c.at);
+        mouse->moveTo (c.at);
         EXPECT_EQ (underMouse(), c.expected != nullptr ? static_cast<juce::Component*> (c.expected) : panel.get());
     }
 }
@@ -111,7 +96,7 @@ TEST_F (BandPanelOnDesktop, DragFollowsTheMouseAndTheBubbleShowsTheValueBelowThe
     auto& s = startSlider();
     const auto from = stripCentre (s);
 
-    press (from);
+    mouse->press (from);
     auto* bubble = findBubble();
     ASSERT_NE (bubble, nullptr);
 
@@ -127,13 +112,13 @@ TEST_F (BandPanelOnDesktop, DragFollowsTheMouseAndTheBubbleShowsTheValueBelowThe
     const auto distance = (float) (proportionOfFrequency (1000.0) * 368.0);
 
     for (int i = 1; i <= 10; ++i)
-        dragTo (from + juce::Point<float> (distance * (float) i / 10.0f, 0.0f));
+        mouse->dragTo (from + juce::Point<float> (distance * (float) i / 10.0f, 0.0f));
 
     EXPECT_NEAR (s.getValue(), 1000.0, 0.1);
     EXPECT_EQ (findBubble(), bubble);
     EXPECT_EQ (bubble->getWidth(), bubbleWidthFor (s, s.getTextFromValue (s.getValue())));
 
-    release (from + juce::Point<float> (distance, 0.0f));
+    mouse->release();
     EXPECT_EQ (findBubble(), nullptr);
 
     runMessageLoop();
@@ -142,27 +127,35 @@ TEST_F (BandPanelOnDesktop, DragFollowsTheMouseAndTheBubbleShowsTheValueBelowThe
 
 TEST_F (BandPanelOnDesktop, HoveringOverAStripShowsTheBubbleUntilTheMouseLeavesOrRests)
 {
-    // Where no other test puts a window, as the real pointer moves here.
-    showPanel (1000.0f, 20000.0f, { 700, 850 });
+    // Whether the mouse is over a component the framework asks the real pointer, and now and then it moves
+    // the mouse to where the pointer is. So the pointer waits over BandStart's strip, put there before the
+    // window opens there (where no other test puts a window), and the moves are sent around it.
+    setBand (1000.0f, 20000.0f);
+    buildPanel (400, 83);
+    panel->setTopLeftPosition (700, 850);
     auto& s = startSlider();
+    const auto overStrip = stripCentre (s).roundToInt().toFloat();
 
-    hoverTo (stripCentre (s, 30.0f));
-    hoverTo (stripCentre (s, 35.0f));
+    juce::Desktop::setMousePosition (panel->localPointToGlobal (overStrip).roundToInt());
+    juce::Desktop::getMousePosition();  // a round trip, so that the pointer is there before the window
+    showWindow();
+
+    mouse->moveTo (overStrip);
     ASSERT_NE (findBubble(), nullptr);
     EXPECT_EQ (findBubble()->getWidth(), bubbleWidthFor (s, s.getTextFromValue (s.getValue())));
 
     // Leaving the strip for the band takes the bubble away at once.
-    hoverTo ({ 300.0f, 35.0f });
+    mouse->moveTo ({ 300.0f, 40.0f });
     EXPECT_EQ (findBubble(), nullptr);
 
-    // Resting over the strip, it goes 2000 ms after the last move. (For a quarter of a second after a bubble
-    // goes, the framework shows no new one on hovering, against flicker.)
+    // Back over the strip, it shows again, and goes 2000 ms after the last move. (For a quarter of a second
+    // after a bubble goes, the framework shows no new one on hovering, against flicker.)
     runMessageLoop (300);
-    hoverTo (stripCentre (s, 40.0f));
+    mouse->moveTo (overStrip + juce::Point<float> (0.0f, 2.0f));
+    ASSERT_NE (findBubble(), nullptr);
     runMessageLoop (300);
     EXPECT_NE (findBubble(), nullptr);
-    runMessageLoop (2500);
-    EXPECT_EQ (findBubble(), nullptr);
+    EXPECT_TRUE (GuiTest::pumpUntil ([] { return findBubble() == nullptr; }, 2500));
 }
 
 TEST_F (BandPanelOnDesktop, DoubleClickOnAStripLeavesTheLimit)
@@ -185,18 +178,12 @@ TEST_F (BandPanelOnDesktop, DoubleClickOnAStripLeavesTheLimit)
         } counter { doubleClicks };
 
         s->addMouseListener (&counter, false);
-        mouseTo (at);
-        press (at);
-        release (at);
-        press (at);
-        release (at);
+        mouse->doubleClick (at);
         s->removeMouseListener (&counter);
         runMessageLoop();
 
         EXPECT_EQ (doubleClicks, 1);
         EXPECT_EQ (parameter (ParameterIds::bandStart), start);
         EXPECT_EQ (parameter (ParameterIds::bandEnd), end);
-
-        time += 1000;  // no third click
     }
 }

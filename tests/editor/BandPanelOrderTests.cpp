@@ -23,7 +23,7 @@ protected:
         const auto distance = (float) ((proportionOfFrequency (frequency) - proportionOfFrequency (dragged.getValue())) * 368.0);
         const auto steps = juce::jmax (1, juce::roundToInt (std::abs (distance) / 4.0f));
 
-        MouseDriver mouse (*panel);
+        GuiTest::Mouse mouse (*panel);
         ASSERT_EQ (mouse.press (stripCentre (dragged)), &dragged);
         const auto from = stripCentre (dragged);
 
@@ -102,7 +102,7 @@ TEST_F (BandPanelOrder, MouseWheelPastTheOtherLimitPushesItToo)
 
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 1.0f;
-    MouseDriver mouse (*panel);
+    GuiTest::Mouse mouse (*panel);
     ASSERT_EQ (mouse.press (stripCentre (startSlider())), &startSlider());
     mouse.release();
 

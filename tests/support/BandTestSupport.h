@@ -8,17 +8,11 @@
 #include <cmath>
 
 #include "Filter.h"
+#include "GuiTestSupport.h"
 #include "LookAndFeel.h"
 #include "ParameterIds.h"
 #include "QuenwirthAudioProcessor.h"
 #include "StartEndSlider.h"
-
-namespace juce
-{
-    // The framework's own step of its message loop; the plug-in is built without modal loops,
-    // so MessageManager::runDispatchLoopUntil is not there.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 //==============================================================================
 /** Small helpers for driving the band panel as a user and a host would. */
@@ -26,8 +20,10 @@ namespace BandTestSupport
 {
    #if JUCE_LINUX
     /** A plug-in leaves X errors to its host, and Xlib's own handler ends the process on the first one.
-        Like a host, the tests take none as fatal: a bare X server lacks the window manager's atoms
-        that the framework names when it opens a window, such as a slider's value bubble. */
+        Like a host, the tests take none as fatal: a bare X server lacks the window manager's atoms that
+        the framework names when it opens a window, and on the suite's shared display other processes'
+        windows come and go. GuiTest::ScopedDesktopWindow does the same, but a band slider opens its
+        value bubble's window on a press, with no such window around. */
     inline bool quietXErrors()
     {
         using Handler = int (*) (void*, void*);
@@ -44,29 +40,14 @@ namespace BandTestSupport
     inline const bool xErrorsAreQuiet = quietXErrors();
    #endif
 
+    using GuiTest::colourDistance;
+    using GuiTest::hasDisplay;
+
     /** Lets the message thread deliver what is pending for a while: asynchronous slider notifications,
         attachment updates, timers, window events. */
     inline void runMessageLoop (int milliseconds = 50)
     {
-        jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
-        const auto endTime = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-
-        while (juce::Time::getMillisecondCounterHiRes() < endTime)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
-                if (juce::Time::getMillisecondCounterHiRes() >= endTime)
-                    break;
-
-            juce::Thread::sleep (1);
-        }
-    }
-
-    /** Whether windows can be opened: a slider shows its value bubble in a window of its own as soon as
-        it is pressed, so every mouse gesture on a band slider needs a display (scripts/test.sh gives
-        the suite one with xvfb-run). */
-    inline bool hasDisplay()
-    {
-        return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+        GuiTest::pumpMessages (milliseconds);
     }
 
     /** The plain value a parameter holds, as the processor reads it. */
@@ -92,125 +73,21 @@ namespace BandTestSupport
     inline double frequencyOfProportion (double proportion) { return 20.0 * std::pow (1000.0, proportion); }
 
     //==============================================================================
-    /** How close two colours are: the largest difference of any channel. */
-    inline int colourDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs ((int) a.getAlpha() - (int) b.getAlpha()),
-                           std::abs ((int) a.getRed()   - (int) b.getRed()),
-                           std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                           std::abs ((int) a.getBlue()  - (int) b.getBlue()));
-    }
-
     /** Paints a component and its children off screen, as its window would show it. */
     inline juce::Image render (juce::Component& component, float scale = 1.0f)
     {
         return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
     }
 
-    //==============================================================================
-    /**
-        Sends the framework's mouse events to whichever component of a tree takes
-        the click at a point, as the desktop's mouse source does: the pressed
-        component keeps the events until the button is released.
-    */
-    class MouseDriver
+    /** Drags the pressed button on by a distance, in as many equal steps as asked; ctrl, alt and
+        command stay as given throughout, as the slider reads them at every step. */
+    inline void dragBy (GuiTest::Mouse& mouse, juce::Point<float> distance, int steps = 1, juce::ModifierKeys modifiers = {})
     {
-    public:
-        explicit MouseDriver (juce::Component& rootToUse) : root (rootToUse) {}
+        const auto start = mouse.getPosition();
 
-        /** Presses the left button at a point of the root; returns the component that took it. */
-        juce::Component* press (juce::Point<float> inRoot, juce::ModifierKeys modifiers = {}, int clicks = 1)
-        {
-            target = root.getComponentAt (inRoot);
-            pressModifiers = modifiers.withFlags (juce::ModifierKeys::leftButtonModifier);
-            pressTime = juce::Time::getCurrentTime();
-            numClicks = clicks;
-            dragged = false;
-
-            if (target != nullptr)
-            {
-                pressPosition = lastPosition = target->getLocalPoint (&root, inRoot);
-                target->mouseDown (makeEvent (pressPosition));
-            }
-
-            return target.getComponent();
-        }
-
-        /** Moves the pressed button to a point of the root. */
-        void dragTo (juce::Point<float> inRoot)
-        {
-            if (target == nullptr)
-                return;
-
-            const auto position = target->getLocalPoint (&root, inRoot);
-            dragged = dragged || position != pressPosition;
-            target->mouseDrag (makeEvent (position));
-            lastPosition = position;
-        }
-
-        /** Moves the pressed button by a distance, in as many equal steps as asked. */
-        void dragBy (juce::Point<float> distance, int steps = 1)
-        {
-            if (target == nullptr)
-                return;
-
-            const auto start = root.getLocalPoint (target.getComponent(), lastPosition);
-
-            for (int i = 1; i <= steps; ++i)
-                dragTo (start + distance * ((float) i / (float) steps));
-        }
-
-        void release()
-        {
-            if (target != nullptr)
-                target->mouseUp (makeEvent (lastPosition));
-
-            target = nullptr;
-        }
-
-        juce::Component* click (juce::Point<float> inRoot, juce::ModifierKeys modifiers = {})
-        {
-            auto* clicked = press (inRoot, modifiers);
-            release();
-            return clicked;
-        }
-
-        /** Two clicks in quick succession: the second press counts two clicks and a double-click follows. */
-        juce::Component* doubleClick (juce::Point<float> inRoot)
-        {
-            click (inRoot);
-            auto* clicked = press (inRoot, {}, 2);
-            auto* second = target.getComponent();
-            const auto event = makeEvent (pressPosition);
-            release();
-
-            if (second != nullptr)
-                second->mouseDoubleClick (event);
-
-            return clicked;
-        }
-
-        juce::Component* getTarget() const { return target.getComponent(); }
-
-    private:
-        juce::MouseEvent makeEvent (juce::Point<float> position) const
-        {
-            const auto source = juce::Desktop::getInstance().getMainMouseSource();
-            return { source, position, pressModifiers, juce::MouseInputSource::defaultPressure,
-                     juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                     juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                     target.getComponent(), target.getComponent(), juce::Time::getCurrentTime(),
-                     pressPosition, pressTime, numClicks, dragged };
-        }
-
-        juce::Component& root;
-        juce::Component::SafePointer<juce::Component> target;
-        juce::Point<float> pressPosition, lastPosition;
-        juce::ModifierKeys pressModifiers;
-        juce::Time pressTime;
-        int numClicks = 1;
-        bool dragged = false;
-    };
+        for (int i = 1; i <= steps; ++i)
+            mouse.dragTo (start + distance * ((float) i / (float) steps), modifiers);
+    }
 }
 
 //==============================================================================
