@@ -10,9 +10,10 @@ jobs="${QUENWIRTH_JOBS:-$(nproc)}"
 which="${QUENWIRTH_SANITIZERS:-asan tsan}"
 supp="$root/scripts/sanitizers"
 
-# Debug information for reports, light optimisation, no link-time optimisation.
+# Debug information for reports, light optimisation, no link-time optimisation. With the
+# sanitizers' instrumentation gcc warns of uninitialised values where there are none.
 configure() {
-    local build="$1" flags="$2"
+    local build="$1" flags="$2 -Wno-error=maybe-uninitialized"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENWIRTH_BUILD_BENCHMARKS=OFF \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \

@@ -298,7 +298,7 @@ namespace
     {
         const char* name;
         int index;
-        juce::String id;
+        const juce::String& id;     // a reference: the identifiers may not be made yet when this table is
         float moved, reset;
     };
 
