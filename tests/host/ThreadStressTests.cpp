@@ -2,6 +2,7 @@
 // others automate parameters, read them as a host's window does, save chunks and restore chunks.
 
 #include "ChunkCases.h"
+#include "LastValues.h"
 #include "LoadedPlugin.h"
 
 #include <atomic>
@@ -14,25 +15,6 @@
 
 namespace
 {
-
-/** What one thread did last, for the check once every thread has stopped. */
-struct LastValues
-{
-    void record (int index, float normalised)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        values[index] = normalised;
-    }
-
-    std::map<int, float> get()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return values;
-    }
-
-    std::mutex mutex;
-    std::map<int, float> values;
-};
 
 bool holdsSoundValues (const std::vector<uint8_t>& chunk)
 {

@@ -1,4 +1,5 @@
 #include "ChunkCases.h"
+#include "LastValues.h"
 #include "ProcessorProbe.h"
 #include "StateTestHelpers.h"
 
@@ -14,26 +15,6 @@ using namespace StateTestHelpers;
 
 namespace
 {
-
-//==============================================================================
-/** What one thread did last, for the check once every thread has stopped. */
-struct LastValues
-{
-    void record (int index, float plainValue)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        values[index] = plainValue;
-    }
-
-    std::map<int, float> get()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return values;
-    }
-
-    std::mutex mutex;
-    std::map<int, float> values;
-};
 
 /** A host's threads on one processor: one processes blocks without pause while others
     automate parameters, save chunks and restore chunks. */
