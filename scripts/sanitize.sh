@@ -61,7 +61,7 @@ if [[ " $which " == *" tsan "* ]]; then
 
     # Only what holds the stress tests.
     targets=(QuenwirthUnitTests)
-    if cmake --build "$build" --target help | grep -q QuenwirthHostTests; then
+    if cmake --build "$build" --target help | grep QuenwirthHostTests > /dev/null; then
         targets+=(QuenwirthHostTests)
     fi
     cmake --build "$build" -j"$jobs" --target "${targets[@]}"
