@@ -13,12 +13,17 @@ supp="$root/scripts/sanitizers"
 # Debug information for reports, light optimisation, no link-time optimisation. With the
 # sanitizers' instrumentation gcc warns of uninitialised values where there are none.
 configure() {
-    local build="$1" flags="$2 -Wno-error=maybe-uninitialized"
+    local build="$1" flags="$2 -Wno-error=maybe-uninitialized" programFlags="${3:-}"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENWIRTH_BUILD_BENCHMARKS=OFF \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags"
+        -DCMAKE_EXE_LINKER_FLAGS="$flags $programFlags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags"
 }
+
+# The framework opens the X11 libraries itself and closes them at shutdown, before the leak
+# check, which would then find what they still hold unreachable; programs that link them keep
+# them loaded.
+keepX11Loaded="-Wl,--no-as-needed -lX11 -lXext -lXcursor -lXinerama -lXrender -lXrandr -Wl,--as-needed"
 
 # The editor tests need a display.
 with_display() {
@@ -37,9 +42,15 @@ if [[ " $which " == *" asan "* ]]; then
     export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 
-    configure "$build" "-fsanitize=address,undefined -fno-omit-frame-pointer"
+    configure "$build" "-fsanitize=address,undefined -fno-omit-frame-pointer" "$keepX11Loaded"
     cmake --build "$build" -j"$jobs"
-    with_display ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900
+    with_display ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 -E '^ThirdPartyEditor\.'
+
+    # A third-party plug-in's editor leaks inside its own module, which our host has unloaded by
+    # the time the leak check runs, so nothing there can be named in a suppression: those tests
+    # run with every check but the leak check.
+    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+        with_display ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 -R '^ThirdPartyEditor\.'
 fi
 
 if [[ " $which " == *" tsan "* ]]; then
@@ -50,7 +61,7 @@ if [[ " $which " == *" tsan "* ]]; then
 
     # Only what holds the stress tests.
     targets=(QuenwirthUnitTests)
-    if cmake --build "$build" --target help | grep -q QuenwirthHostTests; then
+    if cmake --build "$build" --target help | grep QuenwirthHostTests > /dev/null; then
         targets+=(QuenwirthHostTests)
     fi
     cmake --build "$build" -j"$jobs" --target "${targets[@]}"

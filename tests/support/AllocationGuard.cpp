@@ -2,6 +2,13 @@
 
 #include <cstddef>
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ // The sanitizers bring their own allocator, which must not be bypassed; they report to hooks.
+ #define QUENWIRTH_ALLOCATION_HOOKS 1
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+#else
 // The C library's own entry points, which the replacements below forward to.
 extern "C"
 {
@@ -11,6 +18,7 @@ extern "C"
     void* __libc_memalign (std::size_t, std::size_t);
     void __libc_free (void*);
 }
+#endif
 
 namespace
 {
@@ -27,6 +35,12 @@ namespace
 AllocationGuard::AllocationGuard()
     : allocationsBefore (allocations), releasesBefore (releases)
 {
+   #if QUENWIRTH_ALLOCATION_HOOKS
+    static const auto installed = __sanitizer_install_malloc_and_free_hooks ([] (const volatile void*, std::size_t) { noteAllocation(); },
+                                                                             [] (const volatile void*) { noteRelease(); });
+    (void) installed;
+   #endif
+
     ++armed;
 }
 
@@ -39,6 +53,7 @@ int AllocationGuard::getAllocations() const     { return allocations - allocatio
 int AllocationGuard::getReleases() const        { return releases - releasesBefore; }
 
 //==============================================================================
+#if ! QUENWIRTH_ALLOCATION_HOOKS
 extern "C"
 {
     void* malloc (std::size_t size) noexcept
@@ -90,3 +105,4 @@ extern "C"
         __libc_free (block);
     }
 }
+#endif
