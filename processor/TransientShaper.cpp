@@ -34,9 +34,9 @@ static float timeToCoefficient (float sampleRate, float milliseconds)
     return std::exp (-1.0f / (sampleRate * milliseconds / 1000.0f));
 }
 
-void TransientShaper::EnvelopeStage::setTimes (double sampleRate, float attackMs, float releaseMs, float holdMs)
+void TransientShaper::EnvelopeStage::setTimes (double rate, float attackMs, float releaseMs, float holdMs)
 {
-    const auto sr = (float) sampleRate;
+    const auto sr = (float) rate;
 
     attackCoeff = timeToCoefficient (sr, attackMs);
     releaseCoeff = timeToCoefficient (sr, releaseMs);

@@ -34,7 +34,7 @@ public:
     /** A one-pole follower with a peak hold in front of it. */
     struct EnvelopeStage
     {
-        void setTimes (double sampleRate, float attackMs, float releaseMs, float holdMs);
+        void setTimes (double rate, float attackMs, float releaseMs, float holdMs);
         float processSmoothRelease (float input);
         float processSmoothAttack (float input);
 
