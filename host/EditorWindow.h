@@ -9,8 +9,8 @@
 
 //==============================================================================
 /**
-    The host's own top-level window that a plug-in's editor lives in (X11, or Win32
-    in the Windows build: EditorWindowWin32.cpp).
+    The host's own top-level window that a plug-in's editor lives in: X11
+    (EditorWindowX11.cpp), or Win32 in the Windows build (EditorWindowWin32.cpp).
 
     connect() must run before the plug-in's module is loaded: it calls
     XInitThreads, installs an X error handler that reports instead of exiting,
@@ -67,6 +67,12 @@ public:
 
 private:
     //==============================================================================
+    // Each platform's own part.
+    bool checkConnected (std::string& error) const;
+    bool createNativeWindow (const std::string& title, std::string& error);
+    void dispatchNativeEvents();
+    void destroyNativeWindow();
+
     struct _XDisplay* display = nullptr;
     uintptr_t window = 0;               // an X11 Window or a Win32 HWND
     unsigned long deleteWindowAtom = 0;

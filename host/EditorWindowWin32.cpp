@@ -90,22 +90,13 @@ bool EditorWindow::connect (const std::string&, std::string& error)
     return true;
 }
 
-bool EditorWindow::open (VstEffect& effectToShow, const std::string& title, std::string& error)
+bool EditorWindow::checkConnected (std::string&) const
 {
-    close();
+    return true;
+}
 
-    const auto size = effectToShow.getEditorRect();
-
-    if (! size.has_value())
-    {
-        error = "the effect gives no editor rectangle";
-        return false;
-    }
-
-    width = size->width;
-    height = size->height;
-    closed = false;
-
+bool EditorWindow::createNativeWindow (const std::string& title, std::string& error)
+{
     const auto outer = outerSize (width, height);
     auto* hwnd = CreateWindowExW (0, windowClassName, wide (title).c_str(), windowStyle, 0, 0, outer.cx, outer.cy,
                                   nullptr, nullptr, GetModuleHandleW (nullptr), &closed);
@@ -119,36 +110,11 @@ bool EditorWindow::open (VstEffect& effectToShow, const std::string& title, std:
     window = reinterpret_cast<uintptr_t> (hwnd);
     ShowWindow (hwnd, SW_SHOWNORMAL);
     UpdateWindow (hwnd);
-
-    effect = &effectToShow;
-    effect->onSizeWindow = [this] (int newWidth, int newHeight)
-    {
-        if (! resize (newWidth, newHeight))
-            return false;
-
-        if (onResized != nullptr)
-            onResized (newWidth, newHeight);
-
-        return true;
-    };
-
-    if (! effect->openEditor (window))
-    {
-        error = "the effect has no editor";
-        close();
-        return false;
-    }
-
     return true;
 }
 
-bool EditorWindow::dispatchEvents()
+void EditorWindow::dispatchNativeEvents()
 {
-    if (window == 0 || closed)
-        return false;
-
-    effect->idleEditor();
-
     MSG message;
 
     while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
@@ -156,26 +122,15 @@ bool EditorWindow::dispatchEvents()
         TranslateMessage (&message);
         DispatchMessageW (&message);
     }
-
-    return ! closed;
 }
 
-void EditorWindow::close()
+void EditorWindow::destroyNativeWindow()
 {
-    if (effect != nullptr)
-    {
-        effect->closeEditor();
-        effect->onSizeWindow = nullptr;
-        effect = nullptr;
-    }
-
     if (window != 0)
     {
         SetWindowLongPtrW (toHandle (window), GWLP_USERDATA, 0);
         DestroyWindow (toHandle (window));
     }
-
-    window = 0;
 }
 
 bool EditorWindow::resize (int newWidth, int newHeight)

@@ -2,6 +2,7 @@
 // effGetParameter and a new effGetChunk.
 
 #include "ChunkCases.h"
+#include "ChunkExpectations.h"
 #include "LoadedPlugin.h"
 
 #include <cmath>
@@ -156,24 +157,7 @@ TEST_P (HostChunkCaseTest, IsRefusedWithoutChangeOrRestoredInFull)
         EXPECT_NEAR (effect().getParameter (i), ChunkCases::normalise (p, chunkCase.expected.at (p.id)), 1.0e-5) << p.id;
     }
 
-    const auto saved = effect().getChunk();
-    const auto contents = ChunkCases::read (saved);
-    ASSERT_TRUE (contents.has_value());
-    EXPECT_EQ (contents->root, chunkCase.savedRoot);
-
-    for (auto& p : ChunkCases::parameters())
-    {
-        ASSERT_EQ (contents->values.count (p.id), 1u) << p.id;
-        EXPECT_NEAR (contents->values.at (p.id).value_or (p.defaultValue), chunkCase.expected.at (p.id), ChunkCases::tolerance (p)) << p.id;
-    }
-
-    for (auto& text : chunkCase.carried)
-        EXPECT_NE (contents->text.find (text), std::string::npos) << text;
-
-    if (chunkCase.savedUnchanged)
-    {
-        EXPECT_TRUE (saved == chunkCase.bytes) << "the restored chunk comes back byte for byte";
-    }
+    ChunkCases::expectSavedAfter (chunkCase, effect().getChunk());
 }
 
 INSTANTIATE_TEST_SUITE_P (DamagedAndOdd, HostChunkCaseTest, testing::ValuesIn (ChunkCases::all()),

@@ -3,6 +3,7 @@
 
 #include "ChunkCases.h"
 #include "LastValues.h"
+#include "StressThreads.h"
 #include "LoadedPlugin.h"
 
 #include <atomic>
@@ -49,34 +50,10 @@ protected:
         plugin.resume (48000.0, 256);
     }
 
-    template <typename Body>
-    void spawn (Body body)
-    {
-        const auto seed = (unsigned) threads.size() * 104729u + 1u;
-
-        threads.emplace_back ([this, body, seed]
-        {
-            std::mt19937 random (seed);
-
-            while (! stop.load())
-                body (random);
-        });
-    }
-
-    void runFor (std::chrono::milliseconds duration)
-    {
-        std::this_thread::sleep_for (duration);
-        stop = true;
-
-        for (auto& t : threads)
-            t.join();
-    }
-
     VstEffect& effect()   { return *plugin.effect; }
 
     LoadedPlugin plugin;
-    std::vector<std::thread> threads;
-    std::atomic<bool> stop { false };
+    StressThreads threads { 104729u, 1u };
 };
 
 TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
@@ -86,7 +63,7 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
     const auto numParameters = effect().getNumParameters();
     ASSERT_EQ (numParameters, 9);
 
-    spawn ([&] (std::mt19937& random)
+    threads.spawn ([&] (std::mt19937& random)
     {
         constexpr int blockSize = 256;
         std::vector<float> in (2 * blockSize), out (2 * blockSize);
@@ -106,7 +83,7 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++blocks;
     });
 
-    spawn ([&] (std::mt19937& random)
+    threads.spawn ([&] (std::mt19937& random)
     {
         const auto index = (int) (random() % (unsigned) numParameters);
         const auto normalised = std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
@@ -116,7 +93,7 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++automations;
     });
 
-    spawn ([&] (std::mt19937& random)
+    threads.spawn ([&] (std::mt19937& random)
     {
         // A host's window reading what it shows.
         const auto index = (int) (random() % (unsigned) numParameters);
@@ -129,7 +106,7 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++reads;
     });
 
-    spawn ([&] (std::mt19937&)
+    threads.spawn ([&] (std::mt19937&)
     {
         if (! holdsSoundValues (effect().getChunk()))
             ++tornChunks;
@@ -137,7 +114,7 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++saves;
     });
 
-    spawn ([&] (std::mt19937& random)
+    threads.spawn ([&] (std::mt19937& random)
     {
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         ChunkCases::Values values;
@@ -162,7 +139,7 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     });
 
-    runFor (std::chrono::milliseconds (3000));
+    threads.runFor (std::chrono::milliseconds (3000));
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (automations.load(), 100);

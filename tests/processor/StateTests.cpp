@@ -1,4 +1,5 @@
 #include "ChunkCases.h"
+#include "ChunkExpectations.h"
 #include "ProcessorProbe.h"
 #include "StateTestHelpers.h"
 
@@ -141,24 +142,7 @@ TEST_P (ChunkCaseTest, IsRefusedWithoutChangeOrRestoredInFull)
     for (auto& p : ChunkCases::parameters())
         EXPECT_NEAR (valueOf (processor, p.id), chunkCase.expected.at (p.id), ChunkCases::tolerance (p)) << p.id;
 
-    const auto saved = save (processor);
-    const auto contents = ChunkCases::read (saved);
-    ASSERT_TRUE (contents.has_value());
-    EXPECT_EQ (contents->root, chunkCase.savedRoot);
-
-    for (auto& p : ChunkCases::parameters())
-    {
-        ASSERT_EQ (contents->values.count (p.id), 1u) << p.id;
-        EXPECT_NEAR (contents->values.at (p.id).value_or (p.defaultValue), chunkCase.expected.at (p.id), ChunkCases::tolerance (p)) << p.id;
-    }
-
-    for (auto& text : chunkCase.carried)
-        EXPECT_NE (contents->text.find (text), std::string::npos) << text;
-
-    if (chunkCase.savedUnchanged)
-    {
-        EXPECT_TRUE (saved == chunkCase.bytes) << "the restored chunk comes back byte for byte";
-    }
+    ChunkCases::expectSavedAfter (chunkCase, save (processor));
 
     // Whatever the framework wrote back or not, the next block hands every value over.
     processBlock();

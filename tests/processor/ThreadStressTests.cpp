@@ -1,5 +1,6 @@
 #include "ChunkCases.h"
 #include "LastValues.h"
+#include "StressThreads.h"
 #include "ProcessorProbe.h"
 #include "StateTestHelpers.h"
 
@@ -27,29 +28,6 @@ protected:
         parameters = processor.getParameters();
     }
 
-    template <typename Body>
-    void spawn (Body body)
-    {
-        const auto seed = (unsigned) threads.size() * 7919u;
-
-        threads.emplace_back ([this, body, seed]
-        {
-            std::mt19937 random (seed);
-
-            while (! stop.load())
-                body (random);
-        });
-    }
-
-    void runFor (std::chrono::milliseconds duration)
-    {
-        std::this_thread::sleep_for (duration);
-        stop = true;
-
-        for (auto& t : threads)
-            t.join();
-    }
-
     juce::RangedAudioParameter& parameter (int index)   { return *dynamic_cast<juce::RangedAudioParameter*> (parameters[index]); }
 
     /** A chunk with every parameter at a random plain value inside its range. */
@@ -71,8 +49,7 @@ protected:
 
     QuenwirthAudioProcessor processor;
     juce::Array<juce::AudioProcessorParameter*> parameters;
-    std::vector<std::thread> threads;
-    std::atomic<bool> stop { false };
+    StressThreads threads { 7919u, 0u };
 };
 
 //==============================================================================
@@ -81,7 +58,7 @@ TEST_F (ThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
     std::atomic<int> blocks { 0 }, nonFinite { 0 }, saves { 0 }, tornChunks { 0 }, restores { 0 }, automations { 0 };
     LastValues lastAutomated, lastRestored;
 
-    spawn ([&] (std::mt19937&)
+    threads.spawn ([&] (std::mt19937&)
     {
         static thread_local Hits hits;
         static thread_local juce::AudioBuffer<float> buffer (2, 256);
@@ -98,7 +75,7 @@ TEST_F (ThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++blocks;
     });
 
-    spawn ([&] (std::mt19937& random)
+    threads.spawn ([&] (std::mt19937& random)
     {
         // Automation moves the six hand-over parameters most.
         const auto index = (int) (random() % 6);
@@ -109,7 +86,7 @@ TEST_F (ThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++automations;
     });
 
-    spawn ([&] (std::mt19937&)
+    threads.spawn ([&] (std::mt19937&)
     {
         const auto contents = ChunkCases::read (save (processor));
         auto sound = contents.has_value();
@@ -130,7 +107,7 @@ TEST_F (ThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++saves;
     });
 
-    spawn ([&] (std::mt19937& random)
+    threads.spawn ([&] (std::mt19937& random)
     {
         std::vector<float> plainValues;
         const auto chunk = randomChunk (random, plainValues);
@@ -144,7 +121,7 @@ TEST_F (ThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     });
 
-    runFor (std::chrono::milliseconds (3000));
+    threads.runFor (std::chrono::milliseconds (3000));
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (automations.load(), 100);
