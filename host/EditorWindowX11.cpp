@@ -43,6 +43,19 @@ namespace
         const auto maximum = mask >> lowestSetBit (mask);
         return (uint32_t) ((shifted * 255ul + maximum / 2) / maximum);
     }
+
+    // The plug-in asks for a fixed size; tell a window manager so.
+    void setFixedSize (Display* display, Window window, int width, int height)
+    {
+        if (auto* hints = XAllocSizeHints())
+        {
+            hints->flags = PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = width;
+            hints->min_height = hints->max_height = height;
+            XSetWMNormalHints (display, window, hints);
+            XFree (hints);
+        }
+    }
 }
 
 //==============================================================================
@@ -109,15 +122,7 @@ bool EditorWindow::createNativeWindow (const std::string& title, std::string&)
     auto protocol = (Atom) deleteWindowAtom;
     XSetWMProtocols (display, window, &protocol, 1);
 
-    // The plug-in asked for a fixed size; tell a window manager so.
-    if (auto* hints = XAllocSizeHints())
-    {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = width;
-        hints->min_height = hints->max_height = height;
-        XSetWMNormalHints (display, window, hints);
-        XFree (hints);
-    }
+    setFixedSize (display, window, width, height);
 
     XMapRaised (display, window);
     XSync (display, False);
@@ -154,14 +159,7 @@ bool EditorWindow::resize (int newWidth, int newHeight)
     if (window == 0 || newWidth <= 0 || newHeight <= 0)
         return false;
 
-    if (auto* hints = XAllocSizeHints())
-    {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = newWidth;
-        hints->min_height = hints->max_height = newHeight;
-        XSetWMNormalHints (display, window, hints);
-        XFree (hints);
-    }
+    setFixedSize (display, window, newWidth, newHeight);
 
     XResizeWindow (display, window, (unsigned int) newWidth, (unsigned int) newHeight);
     XSync (display, False);
