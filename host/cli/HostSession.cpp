@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "ParameterSetter.h"
 
 #include <iostream>
 
@@ -6,6 +7,7 @@ HostSession::HostSession() = default;
 
 HostSession::~HostSession()
 {
+    probe.close();
     effect.close();
 }
 
@@ -51,78 +53,26 @@ bool HostSession::loadState (const juce::File& stateFile)
     return true;
 }
 
-bool HostSession::setFromDisplay (int index, const juce::String& value)
-{
-    // For a plug-in without effString2Parameter: find the normalised value whose
-    // display text reads the number, assuming the display rises or falls steadily.
-    if (! value.containsOnly ("0123456789.-+eE") || value.isEmpty())
-        return false;
-
-    const auto target = value.getDoubleValue();
-    const auto displayAt = [this, index] (float normalised)
-    {
-        effect.setParameter (index, normalised);
-        return juce::String (effect.getParameterDisplay (index)).trim();
-    };
-
-    const auto original = effect.getParameter (index);
-    const auto low = displayAt (0.0f), high = displayAt (1.0f);
-
-    if (! low.containsAnyOf ("0123456789") || ! high.containsAnyOf ("0123456789"))
-    {
-        effect.setParameter (index, original);
-        return false;
-    }
-
-    const auto rising = high.getDoubleValue() >= low.getDoubleValue();
-    float lower = 0.0f, upper = 1.0f;
-
-    for (int step = 0; step < 32; ++step)
-    {
-        const auto middle = 0.5f * (lower + upper);
-        const auto shown = displayAt (middle).getDoubleValue();
-
-        if ((shown < target) == rising)
-            lower = middle;
-        else
-            upper = middle;
-    }
-
-    effect.setParameter (index, 0.5f * (lower + upper));
-    return true;
-}
-
 bool HostSession::applySettings (const juce::StringArray& settings)
 {
+    if (settings.isEmpty())
+        return true;
+
+    if (! probe.isOpen() && ! probe.open())
+    {
+        printError ("cannot open a second instance of the effect to read its ranges: " + probe.getLastError());
+        return false;
+    }
+
+    const ParameterSetter setter (effect, probe);
+
     for (const auto& setting : settings)
     {
-        const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+        const auto refusal = setter.apply (setting);
 
-        if (name.isEmpty() || ! setting.contains ("="))
+        if (refusal.isNotEmpty())
         {
-            printError ("a setting must read Name=value: " + setting);
-            return false;
-        }
-
-        const auto index = effect.findParameter (name.toStdString());
-
-        if (index < 0)
-        {
-            printError ("the effect has no parameter " + name);
-            return false;
-        }
-
-        if (value.startsWith ("@"))
-        {
-            effect.setParameter (index, juce::jlimit (0.0f, 1.0f, value.substring (1).getFloatValue()));
-            continue;
-        }
-
-        if (! effect.setParameterFromText (index, value.toStdString()) && ! setFromDisplay (index, value))
-        {
-            printError ("the effect did not take the text \"" + value + "\" for " + name
-                        + " (give a normalised value as " + name + "=@0.5)");
+            printError (refusal);
             return false;
         }
     }

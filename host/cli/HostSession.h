@@ -20,9 +20,8 @@ public:
     /** effSetChunk with the file's bytes (a bank chunk, as a DAW's project stores it). */
     bool loadState (const juce::File& stateFile);
 
-    /** "Name=value" in the parameter's own units through effString2Parameter, or
-        "Name=@0.25" for a normalised value set directly. A plug-in that does not
-        parse text gets the normalised value whose display shows the number.
+    /** "Name=value" in the parameter's own units, or "Name=@0.25" for a normalised
+        value (see ParameterSetter). Stops at the first setting it refuses.
     */
     bool applySettings (const juce::StringArray& settings);
 
@@ -32,8 +31,7 @@ public:
     static void printError (const juce::String& message);
 
 private:
-    bool setFromDisplay (int index, const juce::String& value);
-
     VstModule module;
     VstEffect effect { module };
+    VstEffect probe { module };     // a second instance, for reading ranges without touching effect
 };

@@ -220,7 +220,7 @@ int RenderCommand::run (const CommandLine& commandLine)
         return 1;
 
     if (! session.applySettings (commandLine.getOptions ("set")))
-        return 1;
+        return 2;
 
     effect.setSampleRate (sampleRate);
     effect.setBlockSize (blockSize);
