@@ -1,5 +1,8 @@
 // What our host's command line refuses, driven as a user types it: settings it cannot take at
-// their word and malformed clicks. Each refusal is one line, exit code 2, and no file written.
+// their word, input and state files it cannot use, and malformed clicks. Each refusal is one
+// line and a non-zero exit code, and leaves no file written.
+
+#include "FloatWav.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #ifdef QUENWIRTH_HOST_PATH
 
@@ -46,6 +50,38 @@ std::string contents (const fs::path& path)
 {
     std::ifstream in (path, std::ios::binary);
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+void writeBytes (const fs::path& path, const std::string& bytes)
+{
+    std::ofstream (path, std::ios::binary) << bytes;
+}
+
+FloatWav clicks (int numChannels, int numFrames)
+{
+    FloatWav wav;
+    wav.channels.assign ((size_t) numChannels, std::vector<float> ((size_t) numFrames, 0.0f));
+
+    for (auto& channel : wav.channels)
+        for (size_t i = 0; i < channel.size(); i += 4410)
+            channel[i] = 0.9f;
+
+    return wav;
+}
+
+/** A WAV header and data of 64-bit float samples, which the framework's reader does not take. */
+std::string doubleWav (int numChannels, int numFrames)
+{
+    std::string bytes;
+    auto put = [&bytes] (uint64_t v, int size) { for (int i = 0; i < size; ++i) bytes += (char) ((v >> (8 * i)) & 0xff); };
+    const auto dataBytes = (uint64_t) numFrames * (uint64_t) numChannels * 8;
+
+    bytes += "RIFF"; put (36 + dataBytes, 4); bytes += "WAVE";
+    bytes += "fmt "; put (16, 4); put (3, 2); put ((uint64_t) numChannels, 2); put (44100, 4);
+    put (44100 * 8 * (uint64_t) numChannels, 4); put (8 * (uint64_t) numChannels, 2); put (64, 2);
+    bytes += "data"; put (dataBytes, 4);
+    bytes += std::string ((size_t) dataBytes, '\0');
+    return bytes;
 }
 
 class CliInputTest : public testing::Test
@@ -167,6 +203,106 @@ TEST_F (CliInputTest, SetKeepsBandEndExactlyAtItsTopWhenGivenIt)
         ASSERT_EQ (renderDemo ({ setting }, "top.wav").status, 0) << setting;
         EXPECT_TRUE (contents (directory / "top.wav") == contents (directory / "default.wav")) << setting;
     }
+}
+
+TEST_F (CliInputTest, RenderRefusesEachInputItCannotUseAndWritesNothing)
+{
+    const auto in = [this] (const std::string& name) { return directory / name; };
+
+    ASSERT_TRUE (clicks (6, 4410).write (in ("surround.wav")));
+    ASSERT_TRUE (clicks (2, 0).write (in ("nothing.wav")));
+    ASSERT_TRUE (clicks (2, 10000).write (in ("whole.wav")));
+
+    // Cut in half, and then a byte more: what is there is 4999 whole frames.
+    const auto whole = contents (in ("whole.wav"));
+    writeBytes (in ("halved.wav"), whole.substr (0, whole.size() - 5000 * 8 - 1));
+    writeBytes (in ("double.wav"), doubleWav (2, 1000));
+    writeBytes (in ("garbage.wav"), std::string (4096, '\x5a'));
+    writeBytes (in ("empty.wav"), {});
+    fs::create_directories (in ("folder.wav"));
+
+    struct Case
+    {
+        std::string name, expected;
+    };
+
+    std::vector<Case> cases {
+        { "missing.wav",    "no such file: " },
+        { "folder.wav",     "folder.wav is a directory, not an audio file" },
+        { "garbage.wav",    "garbage.wav is in a format this host does not read (not a WAV or AIFF file)" },
+        { "empty.wav",      "empty.wav is in a format this host does not read (an empty file)" },
+        { "double.wav",     "double.wav is in a format this host does not read (a WAV file of 64-bit float samples)" },
+        { "surround.wav",   "surround.wav has 6 channels, and the effect is stereo" },
+        { "nothing.wav",    "nothing.wav holds no audio" },
+        { "halved.wav",     "halved.wav is cut short: its header announces 10000 samples (0.23 s) but the file holds 4999 (0.11 s)" },
+    };
+
+    // Permissions do not stop root, who may be running the tests.
+    if (geteuid() != 0)
+    {
+        ASSERT_TRUE (clicks (2, 100).write (in ("locked.wav")));
+        fs::permissions (in ("locked.wav"), fs::perms::none);
+        cases.push_back ({ "locked.wav", "cannot open " });
+    }
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = runHost ("render \"" + std::string (QUENWIRTH_MODULE_PATH) + "\" \"" + in (c.name).string()
+                                     + "\" -o \"" + in ("out.wav").string() + "\"");
+
+        EXPECT_EQ (result.status, 1) << result.output;
+        EXPECT_NE (result.output.find (c.expected), std::string::npos) << result.output;
+        EXPECT_EQ (result.output.find ('\n'), result.output.size() - 1) << "one line: " << result.output;
+
+        for (auto& entry : fs::directory_iterator (directory))
+            EXPECT_EQ (entry.path().filename().string().find ("out"), std::string::npos) << "left behind: " << entry.path();
+    }
+}
+
+TEST_F (CliInputTest, RenderRefusesAStateTheEffectDoesNotTake)
+{
+    ASSERT_TRUE (clicks (2, 4410).write (directory / "audio.wav"));
+    writeBytes (directory / "empty.chunk", {});
+    fs::create_directories (directory / "folder.chunk");
+
+    struct Case
+    {
+        std::string name, expected;
+    };
+
+    const std::vector<Case> cases {
+        { "audio.wav",      "the effect did not take the state in " },     // a WAV given as the state
+        { "empty.chunk",    "the state file " },
+        { "missing.chunk",  "no such state file: " },
+        { "folder.chunk",   "folder.chunk is a directory, not a state file" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = runHost ("render \"" + std::string (QUENWIRTH_MODULE_PATH) + "\" -o \"" + (directory / "out.wav").string()
+                                     + "\" --state \"" + (directory / c.name).string() + "\"");
+
+        EXPECT_EQ (result.status, 1) << result.output;
+        EXPECT_NE (result.output.find (c.expected), std::string::npos) << result.output;
+        EXPECT_FALSE (fs::exists (directory / "out.wav"));
+    }
+}
+
+TEST_F (CliInputTest, RenderCanReplaceItsOwnInput)
+{
+    // The output goes to a file of its own until the end, so the input is read whole.
+    const auto in = (directory / "in.wav").string(), copy = (directory / "copy.wav").string();
+    ASSERT_TRUE (clicks (2, 30000).write (in));
+
+    const auto module = "\"" + std::string (QUENWIRTH_MODULE_PATH) + "\"";
+    ASSERT_EQ (runHost ("render " + module + " \"" + in + "\" -o \"" + copy + "\" --set Attack=1").status, 0);
+
+    const auto result = runHost ("render " + module + " \"" + in + "\" -o \"" + in + "\" --set Attack=1");
+    ASSERT_EQ (result.status, 0) << result.output;
+    EXPECT_TRUE (contents (in) == contents (copy));
+    EXPECT_EQ (std::distance (fs::directory_iterator (directory), fs::directory_iterator()), 2) << "no temporary file left";
 }
 
 TEST_F (CliInputTest, EditorRefusesAnEmptyOrPartialClick)
