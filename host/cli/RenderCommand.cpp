@@ -43,17 +43,13 @@ bool RenderCommand::process (const VstEffect& effect, const Stream& stream, juce
     const auto numInputs = juce::jmax (0, effect.getNumInputs());
     const auto numOutputs = juce::jmax (0, effect.getNumOutputs());
 
-    juce::AudioBuffer<float> inChunk (2, chunkSize), outChunk (2, chunkSize);
-    juce::AudioBuffer<float> inBlock (juce::jmax (1, numInputs), blockSize);
-    juce::AudioBuffer<float> outBlock (juce::jmax (2, numOutputs), blockSize);
-    std::vector<float*> inputs, outputs;
-
-    for (int channel = 0; channel < numInputs; ++channel)
-        inputs.push_back (inBlock.getWritePointer (channel));
-
-    for (int channel = 0; channel < numOutputs; ++channel)
-        outputs.push_back (outBlock.getWritePointer (channel));
-
+    // The effect reads and writes the chunks in place, a block at a time. Extra inputs
+    // (a side-chain, say) get the channels again, L R L R ...
+    juce::AudioBuffer<float> inChunk (juce::jmax (2, numInputs), chunkSize);
+    juce::AudioBuffer<float> outChunk (juce::jmax (2, numOutputs), chunkSize);
+    juce::AudioBuffer<float> stereoIn (inChunk.getArrayOfWritePointers(), 2, chunkSize);
+    juce::AudioBuffer<float> stereoOut (outChunk.getArrayOfWritePointers(), 2, chunkSize);
+    std::vector<float*> inputs ((size_t) numInputs), outputs ((size_t) numOutputs);
     juce::int64 alignedSoFar = 0;
 
     for (juce::int64 chunkStart = 0; chunkStart < total; chunkStart += chunkSize)
@@ -61,64 +57,62 @@ bool RenderCommand::process (const VstEffect& effect, const Stream& stream, juce
         const auto count = (int) juce::jmin ((juce::int64) chunkSize, total - chunkStart);
         const auto available = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, stream.length - chunkStart);
 
-        if (available > 0 && ! stream.read (inChunk, chunkStart, available))
+        if (available > 0 && ! stream.read (stereoIn, chunkStart, available))
         {
             error = "the input ended early, at sample " + juce::String (chunkStart) + " of " + juce::String (stream.length)
                     + " (was it changed while being read?)";
             return false;
         }
 
-        inChunk.clear (available, chunkSize - available);   // the zeros that flush the latency out
-        analysis.addInput (inChunk, 0, available);
+        stereoIn.clear (available, chunkSize - available);   // the zeros that flush the latency out
+        analysis.addInput (stereoIn, 0, available);
+
+        for (int channel = 2; channel < numInputs; ++channel)
+            inChunk.copyFrom (channel, 0, inChunk, channel % 2, 0, count);
+
+        // Cleared through the write pointers: the effect writes behind the buffer's back,
+        // so the buffer must not take itself for silent.
+        for (int channel = 0; channel < outChunk.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::clear (outChunk.getWritePointer (channel), chunkSize);
 
         for (int offset = 0; offset < count; offset += blockSize)
         {
-            const auto numSamples = juce::jmin (blockSize, count - offset);
-            // Cleared through the write pointers: the effect writes behind the buffer's back,
-            // so the buffer must not keep thinking it is silent.
-            for (int channel = 0; channel < inBlock.getNumChannels(); ++channel)
-                juce::FloatVectorOperations::clear (inBlock.getWritePointer (channel), blockSize);
-
-            for (int channel = 0; channel < outBlock.getNumChannels(); ++channel)
-                juce::FloatVectorOperations::clear (outBlock.getWritePointer (channel), blockSize);
-
-            // Extra inputs (a side-chain, say) get the channels again, L R L R ...
             for (int channel = 0; channel < numInputs; ++channel)
-                inBlock.copyFrom (channel, 0, inChunk, channel % 2, offset, numSamples);
+                inputs[(size_t) channel] = inChunk.getWritePointer (channel, offset);
 
-            effect.processReplacing (inputs.data(), outputs.data(), numSamples);
+            for (int channel = 0; channel < numOutputs; ++channel)
+                outputs[(size_t) channel] = outChunk.getWritePointer (channel, offset);
 
-            // A single output feeds both sides.
-            if (numOutputs == 1)
-                outBlock.copyFrom (1, 0, outBlock, 0, 0, numSamples);
-
-            for (int channel = 0; channel < 2; ++channel)
-                outChunk.copyFrom (channel, offset, outBlock, channel, 0, numSamples);
+            effect.processReplacing (inputs.data(), outputs.data(), juce::jmin (blockSize, count - offset));
         }
+
+        // A single output feeds both sides.
+        if (numOutputs == 1)
+            outChunk.copyFrom (1, 0, outChunk, 0, 0, count);
 
         const auto written = landing (chunkStart, count, skip, stream.length);
 
         if (! written.isEmpty())
         {
-            if (! writer.writeFromAudioSampleBuffer (outChunk, written.getStart(), written.getLength()))
+            if (! writer.writeFromAudioSampleBuffer (stereoOut, written.getStart(), written.getLength()))
             {
                 error = "cannot write the output (is the disk full?)";
                 return false;
             }
 
-            analysis.addOutput (outChunk, written.getStart(), written.getLength());
+            analysis.addOutput (stereoOut, written.getStart(), written.getLength());
         }
 
         const auto aligned = landing (chunkStart, count, stream.latency, stream.length);
-        analysis.addAlignedOutput (outChunk, aligned.getStart(), aligned.getLength());
+        analysis.addAlignedOutput (stereoOut, aligned.getStart(), aligned.getLength());
         alignedSoFar += aligned.getLength();
     }
 
     // Raw output lined up with its input ends in the silence that the latency left out.
-    outChunk.clear();
+    stereoOut.clear();
 
     for (; alignedSoFar < stream.length; alignedSoFar += chunkSize)
-        analysis.addAlignedOutput (outChunk, 0, (int) juce::jmin ((juce::int64) chunkSize, stream.length - alignedSoFar));
+        analysis.addAlignedOutput (stereoOut, 0, (int) juce::jmin ((juce::int64) chunkSize, stream.length - alignedSoFar));
 
     analysis.finish();
     return true;

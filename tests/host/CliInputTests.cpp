@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,25 @@ TEST_F (CliInputTest, RenderCanReplaceItsOwnInput)
     ASSERT_EQ (result.status, 0) << result.output;
     EXPECT_TRUE (contents (in) == contents (copy));
     EXPECT_EQ (std::distance (fs::directory_iterator (directory), fs::directory_iterator()), 2) << "no temporary file left";
+}
+
+TEST_F (CliInputTest, RenderFeedsAnEffectsSingleOutputToBothSides)
+{
+    // ZamComp (zam-plugins) takes two inputs and gives one output.
+    const std::string monoOutModule = "/usr/lib/vst/ZamComp-vst.so";
+
+    if (! fs::exists (monoOutModule))
+        GTEST_SKIP() << "no " << monoOutModule;
+
+    const auto out = (directory / "out.wav").string();
+    const auto result = runHost ("render \"" + monoOutModule + "\" -o \"" + out + "\"");
+    ASSERT_EQ (result.status, 0) << result.output;
+
+    FloatWav output;
+    ASSERT_TRUE (output.read (out));
+    ASSERT_EQ (output.channels.size(), 2u);
+    EXPECT_TRUE (output.channels[0] == output.channels[1]);
+    EXPECT_GT (*std::max_element (output.channels[1].begin(), output.channels[1].end()), 0.1f) << "the right side is not silent";
 }
 
 TEST_F (CliInputTest, EditorRefusesAnEmptyOrPartialClick)
