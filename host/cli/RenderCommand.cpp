@@ -30,6 +30,40 @@ namespace
         const auto to = (int) juce::jlimit ((juce::int64) from, (juce::int64) count, length + delay - chunkStart);
         return { from, to };
     }
+
+    // The effect reads and writes the chunks where they are, a block at a time.
+    void processInPlace (const VstEffect& effect, juce::AudioBuffer<float>& inChunk, juce::AudioBuffer<float>& outChunk,
+                         int count, int blockSize)
+    {
+        const auto numInputs = juce::jmax (0, effect.getNumInputs());
+        const auto numOutputs = juce::jmax (0, effect.getNumOutputs());
+
+        // Extra inputs (a side-chain, say) get the channels again, L R L R ...
+        for (int channel = 2; channel < numInputs; ++channel)
+            inChunk.copyFrom (channel, 0, inChunk, channel % 2, 0, count);
+
+        // Cleared through the write pointers: the effect writes behind the buffer's back,
+        // so the buffer must not take itself for silent.
+        for (int channel = 0; channel < outChunk.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::clear (outChunk.getWritePointer (channel), count);
+
+        std::vector<float*> inputs ((size_t) numInputs), outputs ((size_t) numOutputs);
+
+        for (int offset = 0; offset < count; offset += blockSize)
+        {
+            for (int channel = 0; channel < numInputs; ++channel)
+                inputs[(size_t) channel] = inChunk.getWritePointer (channel, offset);
+
+            for (int channel = 0; channel < numOutputs; ++channel)
+                outputs[(size_t) channel] = outChunk.getWritePointer (channel, offset);
+
+            effect.processReplacing (inputs.data(), outputs.data(), juce::jmin (blockSize, count - offset));
+        }
+
+        // A single output feeds both sides.
+        if (numOutputs == 1)
+            outChunk.copyFrom (1, 0, outChunk, 0, 0, count);
+    }
 }
 
 //==============================================================================
@@ -43,13 +77,10 @@ bool RenderCommand::process (const VstEffect& effect, const Stream& stream, juce
     const auto numInputs = juce::jmax (0, effect.getNumInputs());
     const auto numOutputs = juce::jmax (0, effect.getNumOutputs());
 
-    // The effect reads and writes the chunks in place, a block at a time. Extra inputs
-    // (a side-chain, say) get the channels again, L R L R ...
     juce::AudioBuffer<float> inChunk (juce::jmax (2, numInputs), chunkSize);
     juce::AudioBuffer<float> outChunk (juce::jmax (2, numOutputs), chunkSize);
     juce::AudioBuffer<float> stereoIn (inChunk.getArrayOfWritePointers(), 2, chunkSize);
     juce::AudioBuffer<float> stereoOut (outChunk.getArrayOfWritePointers(), 2, chunkSize);
-    std::vector<float*> inputs ((size_t) numInputs), outputs ((size_t) numOutputs);
     juce::int64 alignedSoFar = 0;
 
     for (juce::int64 chunkStart = 0; chunkStart < total; chunkStart += chunkSize)
@@ -67,28 +98,7 @@ bool RenderCommand::process (const VstEffect& effect, const Stream& stream, juce
         stereoIn.clear (available, chunkSize - available);   // the zeros that flush the latency out
         analysis.addInput (stereoIn, 0, available);
 
-        for (int channel = 2; channel < numInputs; ++channel)
-            inChunk.copyFrom (channel, 0, inChunk, channel % 2, 0, count);
-
-        // Cleared through the write pointers: the effect writes behind the buffer's back,
-        // so the buffer must not take itself for silent.
-        for (int channel = 0; channel < outChunk.getNumChannels(); ++channel)
-            juce::FloatVectorOperations::clear (outChunk.getWritePointer (channel), chunkSize);
-
-        for (int offset = 0; offset < count; offset += blockSize)
-        {
-            for (int channel = 0; channel < numInputs; ++channel)
-                inputs[(size_t) channel] = inChunk.getWritePointer (channel, offset);
-
-            for (int channel = 0; channel < numOutputs; ++channel)
-                outputs[(size_t) channel] = outChunk.getWritePointer (channel, offset);
-
-            effect.processReplacing (inputs.data(), outputs.data(), juce::jmin (blockSize, count - offset));
-        }
-
-        // A single output feeds both sides.
-        if (numOutputs == 1)
-            outChunk.copyFrom (1, 0, outChunk, 0, 0, count);
+        processInPlace (effect, inChunk, outChunk, count, blockSize);
 
         const auto written = landing (chunkStart, count, skip, stream.length);
 
