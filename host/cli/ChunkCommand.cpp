@@ -22,8 +22,11 @@ int ChunkCommand::save (const CommandLine& commandLine)
 {
     HostSession session;
 
-    if (! session.open (commandLine.getPositional (2)) || ! session.applySettings (commandLine.getOptions ("set")))
+    if (! session.open (commandLine.getPositional (2)))
         return 1;
+
+    if (! session.applySettings (commandLine.getOptions ("set")))
+        return 2;
 
     const auto chunk = session.getEffect().getChunk (commandLine.hasOption ("preset"));
 

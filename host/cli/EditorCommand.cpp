@@ -13,14 +13,31 @@ namespace
     constexpr double clickIntervalSeconds = 0.5;
     constexpr auto idleInterval = std::chrono::milliseconds (33);
 
-    bool parsePoint (const juce::String& text, juce::Point<int>& point)
+    // Whole numbers only, each present and short enough not to overflow: "," and "500," are errors.
+    bool parseCoordinate (const juce::String& text, int& value)
     {
-        const auto parts = juce::StringArray::fromTokens (text, ",", {});
+        const auto digits = text.trim();
 
-        if (parts.size() != 2 || ! parts[0].trim().containsOnly ("0123456789") || ! parts[1].trim().containsOnly ("0123456789"))
+        if (digits.isEmpty() || digits.length() > 6 || ! digits.containsOnly ("0123456789"))
             return false;
 
-        point = { parts[0].getIntValue(), parts[1].getIntValue() };
+        value = digits.getIntValue();
+        return true;
+    }
+
+    bool parsePoint (const juce::String& text, juce::Point<int>& point)
+    {
+        if (text.indexOfChar (',') != text.lastIndexOfChar (','))
+            return false;
+
+        int x = 0, y = 0;
+
+        if (! text.containsChar (',')
+             || ! parseCoordinate (text.upToFirstOccurrenceOf (",", false, false), x)
+             || ! parseCoordinate (text.fromFirstOccurrenceOf (",", false, false), y))
+            return false;
+
+        point = { x, y };
         return true;
     }
 }

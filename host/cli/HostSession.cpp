@@ -1,11 +1,15 @@
 #include "HostSession.h"
+#include "ParameterSetter.h"
 
+#include <cmath>
 #include <iostream>
+#include <vector>
 
 HostSession::HostSession() = default;
 
 HostSession::~HostSession()
 {
+    probe.close();
     effect.close();
 }
 
@@ -37,92 +41,96 @@ bool HostSession::open (const juce::String& modulePath)
     return true;
 }
 
-bool HostSession::loadState (const juce::File& stateFile)
+bool HostSession::openProbe()
 {
+    if (probe.isOpen() || probe.open())
+        return true;
+
+    printError ("cannot open a second instance of the effect: " + probe.getLastError());
+    return false;
+}
+
+bool HostSession::loadState (const juce::File& stateFile, bool mustBeTaken)
+{
+    const auto name = stateFile.getFullPathName();
     juce::MemoryBlock data;
 
-    if (! stateFile.existsAsFile() || ! stateFile.loadFileAsData (data))
+    if (! stateFile.exists() || stateFile.isDirectory())
     {
-        printError ("cannot read state file " + stateFile.getFullPathName());
+        printError (stateFile.isDirectory() ? name + " is a directory, not a state file" : "no such state file: " + name);
         return false;
     }
+
+    if (! stateFile.loadFileAsData (data))
+    {
+        printError ("cannot read state file " + name);
+        return false;
+    }
+
+    if (mustBeTaken && ! isTaken (data, name))
+        return false;
 
     effect.setChunk (data.getData(), data.getSize());
     return true;
 }
 
-bool HostSession::setFromDisplay (int index, const juce::String& value)
+bool HostSession::isTaken (const juce::MemoryBlock& data, const juce::String& name)
 {
-    // For a plug-in without effString2Parameter: find the normalised value whose
-    // display text reads the number, assuming the display rises or falls steadily.
-    if (! value.containsOnly ("0123456789.-+eE") || value.isEmpty())
-        return false;
-
-    const auto target = value.getDoubleValue();
-    const auto displayAt = [this, index] (float normalised)
+    if (data.isEmpty())
     {
-        effect.setParameter (index, normalised);
-        return juce::String (effect.getParameterDisplay (index)).trim();
-    };
-
-    const auto original = effect.getParameter (index);
-    const auto low = displayAt (0.0f), high = displayAt (1.0f);
-
-    if (! low.containsAnyOf ("0123456789") || ! high.containsAnyOf ("0123456789"))
-    {
-        effect.setParameter (index, original);
+        printError ("the state file " + name + " is empty");
         return false;
     }
 
-    const auto rising = high.getDoubleValue() >= low.getDoubleValue();
-    float lower = 0.0f, upper = 1.0f;
-
-    for (int step = 0; step < 32; ++step)
+    if (! effect.hasFlag (effFlagsProgramChunks))
     {
-        const auto middle = 0.5f * (lower + upper);
-        const auto shown = displayAt (middle).getDoubleValue();
-
-        if ((shown < target) == rising)
-            lower = middle;
-        else
-            upper = middle;
+        printError ("the effect keeps no state chunks, so it cannot take " + name);
+        return false;
     }
 
-    effect.setParameter (index, 0.5f * (lower + upper));
-    return true;
+    if (! openProbe())
+        return false;
+
+    // The probe instance gets odd values of ours; a state it takes replaces some of them.
+    const auto numParameters = probe.getNumParameters();
+    std::vector<float> before;
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        probe.setParameter (i, 0.1234567f + 0.75f * std::fmod (0.6180339f * (float) i, 1.0f));
+        before.push_back (probe.getParameter (i));
+    }
+
+    probe.setChunk (data.getData(), data.getSize());
+
+    for (int i = 0; i < numParameters; ++i)
+        if (probe.getParameter (i) != before[(size_t) i])
+            return true;
+
+    if (numParameters == 0)
+        return true;    // nothing to tell by
+
+    printError ("the effect did not take the state in " + name + " (not a state it saved?)");
+    return false;
 }
 
 bool HostSession::applySettings (const juce::StringArray& settings)
 {
+    if (settings.isEmpty())
+        return true;
+
+    if (! openProbe())
+        return false;
+
+    const ParameterSetter setter (effect, probe);
+
     for (const auto& setting : settings)
     {
-        const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+        const auto refusal = setter.apply (setting);
 
-        if (name.isEmpty() || ! setting.contains ("="))
+        if (refusal.isNotEmpty())
         {
-            printError ("a setting must read Name=value: " + setting);
-            return false;
-        }
-
-        const auto index = effect.findParameter (name.toStdString());
-
-        if (index < 0)
-        {
-            printError ("the effect has no parameter " + name);
-            return false;
-        }
-
-        if (value.startsWith ("@"))
-        {
-            effect.setParameter (index, juce::jlimit (0.0f, 1.0f, value.substring (1).getFloatValue()));
-            continue;
-        }
-
-        if (! effect.setParameterFromText (index, value.toStdString()) && ! setFromDisplay (index, value))
-        {
-            printError ("the effect did not take the text \"" + value + "\" for " + name
-                        + " (give a normalised value as " + name + "=@0.5)");
+            printError (refusal);
             return false;
         }
     }

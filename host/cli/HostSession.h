@@ -17,12 +17,14 @@ public:
 
     bool open (const juce::String& modulePath);
 
-    /** effSetChunk with the file's bytes (a bank chunk, as a DAW's project stores it). */
-    bool loadState (const juce::File& stateFile);
+    /** effSetChunk with the file's bytes (a bank chunk, as a DAW's project stores it).
+        With mustBeTaken, a state the effect does not take is an error: a second
+        instance tries it first, and must change some parameter.
+    */
+    bool loadState (const juce::File& stateFile, bool mustBeTaken = false);
 
-    /** "Name=value" in the parameter's own units through effString2Parameter, or
-        "Name=@0.25" for a normalised value set directly. A plug-in that does not
-        parse text gets the normalised value whose display shows the number.
+    /** "Name=value" in the parameter's own units, or "Name=@0.25" for a normalised
+        value (see ParameterSetter). Stops at the first setting it refuses.
     */
     bool applySettings (const juce::StringArray& settings);
 
@@ -32,8 +34,10 @@ public:
     static void printError (const juce::String& message);
 
 private:
-    bool setFromDisplay (int index, const juce::String& value);
+    bool openProbe();
+    bool isTaken (const juce::MemoryBlock& data, const juce::String& name);
 
     VstModule module;
     VstEffect effect { module };
+    VstEffect probe { module };     // a second instance, to try ranges and states on without touching effect
 };

@@ -1,9 +1,7 @@
 #include "RenderCommand.h"
+#include "AudioFileInput.h"
 #include "DemoDrums.h"
 #include "HostSession.h"
-#include "LevelAnalysis.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <iostream>
@@ -11,145 +9,123 @@
 //==============================================================================
 namespace
 {
+    // Samples read and written at a time: many small effect blocks make one file access.
+    constexpr int samplesPerAccess = 8192;
+
     juce::File resolve (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    // Aligns a raw (delayed) output with its input for measuring.
-    juce::AudioBuffer<float> advance (const juce::AudioBuffer<float>& buffer, int samples)
-    {
-        juce::AudioBuffer<float> result (buffer.getNumChannels(), buffer.getNumSamples());
-        result.clear();
-
-        const auto count = buffer.getNumSamples() - samples;
-
-        for (int channel = 0; channel < buffer.getNumChannels() && count > 0; ++channel)
-            result.copyFrom (channel, 0, buffer, channel, samples, count);
-
-        return result;
     }
 
     void printLine (const juce::String& label, const juce::String& value)
     {
         std::cout << label.paddedRight (' ', 13) << value << "\n";
     }
-}
 
-//==============================================================================
-bool RenderCommand::readInput (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr)
+    // The part of a chunk of effect output at [chunkStart, chunkStart + count) that lands,
+    // once delay samples are dropped, inside [0, length).
+    juce::Range<int> landing (juce::int64 chunkStart, int count, juce::int64 delay, juce::int64 length)
     {
-        HostSession::printError ("cannot read audio from " + file.getFullPathName());
-        return false;
+        const auto from = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, delay - chunkStart);
+        const auto to = (int) juce::jlimit ((juce::int64) from, (juce::int64) count, length + delay - chunkStart);
+        return { from, to };
     }
 
-    if (reader->numChannels == 0 || reader->lengthInSamples <= 0 || reader->lengthInSamples > (1 << 30)
-         || reader->sampleRate <= 0.0)
+    // The effect reads and writes the chunks where they are, a block at a time.
+    void processInPlace (const VstEffect& effect, juce::AudioBuffer<float>& inChunk, juce::AudioBuffer<float>& outChunk,
+                         int count, int blockSize)
     {
-        HostSession::printError ("unusable audio file " + file.getFullPathName());
-        return false;
-    }
-
-    const auto length = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> fileBuffer ((int) reader->numChannels, length);
-    reader->read (&fileBuffer, 0, length, 0, true, true);
-
-    // Mono feeds both channels; anything beyond two channels is left out.
-    buffer.setSize (2, length);
-
-    for (int channel = 0; channel < 2; ++channel)
-        buffer.copyFrom (channel, 0, fileBuffer, juce::jmin (channel, fileBuffer.getNumChannels() - 1), 0, length);
-
-    sampleRate = reader->sampleRate;
-    return true;
-}
-
-bool RenderCommand::writeOutput (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
-{
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-
-    if (! stream->openedOk())
-    {
-        HostSession::printError ("cannot write " + file.getFullPathName());
-        return false;
-    }
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-
-    if (writer == nullptr)
-    {
-        HostSession::printError ("cannot make a WAV writer for " + file.getFullPathName());
-        return false;
-    }
-
-    stream.release();   // the writer owns it now
-    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-}
-
-//==============================================================================
-juce::AudioBuffer<float> RenderCommand::process (const VstEffect& effect, const juce::AudioBuffer<float>& input,
-                                                 int blockSize, int latency, bool compensate)
-{
-    const auto length = input.getNumSamples();
-    const auto skip = compensate ? latency : 0;
-    const auto total = length + skip;
-    const auto numInputs = juce::jmax (0, effect.getNumInputs());
-    const auto numOutputs = juce::jmax (0, effect.getNumOutputs());
-
-    juce::AudioBuffer<float> inBlock (juce::jmax (1, numInputs), blockSize);
-    juce::AudioBuffer<float> outBlock (juce::jmax (2, numOutputs), blockSize);
-    juce::AudioBuffer<float> output (2, length);
-    output.clear();
-
-    std::vector<float*> inputs, outputs;
-
-    for (int channel = 0; channel < numInputs; ++channel)
-        inputs.push_back (inBlock.getWritePointer (channel));
-
-    for (int channel = 0; channel < numOutputs; ++channel)
-        outputs.push_back (outBlock.getWritePointer (channel));
-
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const auto count = juce::jmin (blockSize, total - start);
-        inBlock.clear();
-        outBlock.clear();
+        const auto numInputs = juce::jmax (0, effect.getNumInputs());
+        const auto numOutputs = juce::jmax (0, effect.getNumOutputs());
 
         // Extra inputs (a side-chain, say) get the channels again, L R L R ...
-        for (int channel = 0; channel < numInputs; ++channel)
+        for (int channel = 2; channel < numInputs; ++channel)
+            inChunk.copyFrom (channel, 0, inChunk, channel % 2, 0, count);
+
+        // Cleared through the write pointers: the effect writes behind the buffer's back,
+        // so the buffer must not take itself for silent.
+        for (int channel = 0; channel < outChunk.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::clear (outChunk.getWritePointer (channel), count);
+
+        std::vector<float*> inputs ((size_t) numInputs), outputs ((size_t) numOutputs);
+
+        for (int offset = 0; offset < count; offset += blockSize)
         {
-            const auto available = juce::jlimit (0, count, length - start);
+            for (int channel = 0; channel < numInputs; ++channel)
+                inputs[(size_t) channel] = inChunk.getWritePointer (channel, offset);
 
-            if (available > 0)
-                inBlock.copyFrom (channel, 0, input, channel % input.getNumChannels(), start, available);
+            for (int channel = 0; channel < numOutputs; ++channel)
+                outputs[(size_t) channel] = outChunk.getWritePointer (channel, offset);
+
+            effect.processReplacing (inputs.data(), outputs.data(), juce::jmin (blockSize, count - offset));
         }
-
-        effect.processReplacing (inputs.data(), outputs.data(), count);
 
         // A single output feeds both sides.
         if (numOutputs == 1)
-            outBlock.copyFrom (1, 0, outBlock, 0, 0, count);
+            outChunk.copyFrom (1, 0, outChunk, 0, 0, count);
+    }
+}
 
-        for (int i = 0; i < count; ++i)
+//==============================================================================
+bool RenderCommand::process (const VstEffect& effect, const Stream& stream, juce::AudioFormatWriter& writer,
+                             LevelAnalysis& analysis, juce::String& error)
+{
+    const auto blockSize = stream.blockSize;
+    const auto skip = stream.compensate ? stream.latency : 0;
+    const auto total = stream.length + skip;
+    const auto chunkSize = blockSize * juce::jmax (1, samplesPerAccess / blockSize);
+    const auto numInputs = juce::jmax (0, effect.getNumInputs());
+    const auto numOutputs = juce::jmax (0, effect.getNumOutputs());
+
+    juce::AudioBuffer<float> inChunk (juce::jmax (2, numInputs), chunkSize);
+    juce::AudioBuffer<float> outChunk (juce::jmax (2, numOutputs), chunkSize);
+    juce::AudioBuffer<float> stereoIn (inChunk.getArrayOfWritePointers(), 2, chunkSize);
+    juce::AudioBuffer<float> stereoOut (outChunk.getArrayOfWritePointers(), 2, chunkSize);
+    juce::int64 alignedSoFar = 0;
+
+    for (juce::int64 chunkStart = 0; chunkStart < total; chunkStart += chunkSize)
+    {
+        const auto count = (int) juce::jmin ((juce::int64) chunkSize, total - chunkStart);
+        const auto available = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, stream.length - chunkStart);
+
+        if (available > 0 && ! stream.read (stereoIn, chunkStart, available))
         {
-            const auto position = start + i - skip;
-
-            if (position >= 0 && position < length)
-                for (int channel = 0; channel < 2; ++channel)
-                    output.setSample (channel, position, outBlock.getSample (channel, i));
+            error = "the input ended early, at sample " + juce::String (chunkStart) + " of " + juce::String (stream.length)
+                    + " (was it changed while being read?)";
+            return false;
         }
+
+        stereoIn.clear (available, chunkSize - available);   // the zeros that flush the latency out
+        analysis.addInput (stereoIn, 0, available);
+
+        processInPlace (effect, inChunk, outChunk, count, blockSize);
+
+        const auto written = landing (chunkStart, count, skip, stream.length);
+
+        if (! written.isEmpty())
+        {
+            if (! writer.writeFromAudioSampleBuffer (stereoOut, written.getStart(), written.getLength()))
+            {
+                error = "cannot write the output (is the disk full?)";
+                return false;
+            }
+
+            analysis.addOutput (stereoOut, written.getStart(), written.getLength());
+        }
+
+        const auto aligned = landing (chunkStart, count, stream.latency, stream.length);
+        analysis.addAlignedOutput (stereoOut, aligned.getStart(), aligned.getLength());
+        alignedSoFar += aligned.getLength();
     }
 
-    return output;
+    // Raw output lined up with its input ends in the silence that the latency left out.
+    stereoOut.clear();
+
+    for (; alignedSoFar < stream.length; alignedSoFar += chunkSize)
+        analysis.addAlignedOutput (stereoOut, 0, (int) juce::jmin ((juce::int64) chunkSize, stream.length - alignedSoFar));
+
+    analysis.finish();
+    return true;
 }
 
 //==============================================================================
@@ -173,18 +149,31 @@ int RenderCommand::run (const CommandLine& commandLine)
         return 2;
     }
 
-    juce::AudioBuffer<float> input;
+    AudioFileInput file;
+    juce::AudioBuffer<float> demoInput;
+    Stream stream { {}, 0, blockSize, 0, compensate };
     double sampleRate = 44100.0;
-    juce::Array<int> onsets;
+    juce::Array<juce::int64> knownOnsets;
     juce::StringArray hitNames;
     juce::String inputDescription;
 
     if (inputPath.isNotEmpty())
     {
-        if (! readInput (resolve (inputPath), input, sampleRate))
-            return 1;
+        juce::String error;
 
-        onsets = LevelAnalysis::findOnsets (input, sampleRate);
+        if (! file.open (resolve (inputPath), error))
+        {
+            HostSession::printError (error);
+            return 1;
+        }
+
+        sampleRate = file.getSampleRate();
+        stream.length = file.getLength();
+        stream.read = [&file] (juce::AudioBuffer<float>& destination, juce::int64 position, int count)
+        {
+            return file.read (destination, position, count);
+        };
+
         inputDescription = resolve (inputPath).getFileName();
     }
     else
@@ -198,11 +187,19 @@ int RenderCommand::run (const CommandLine& commandLine)
         }
 
         const DemoDrums demo (sampleRate);
-        input = demo.render();
+        demoInput = demo.render();
+        stream.length = demoInput.getNumSamples();
+        stream.read = [&demoInput] (juce::AudioBuffer<float>& destination, juce::int64 position, int count)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                destination.copyFrom (channel, 0, demoInput, channel, (int) position, count);
+
+            return true;
+        };
 
         for (const auto& hit : demo.getHits())
         {
-            onsets.add (hit.position);
+            knownOnsets.add (hit.position);
             hitNames.add (DemoDrums::getName (hit.drum));
         }
 
@@ -216,11 +213,11 @@ int RenderCommand::run (const CommandLine& commandLine)
 
     auto& effect = session.getEffect();
 
-    if (commandLine.hasOption ("state") && ! session.loadState (resolve (commandLine.getOption ("state"))))
+    if (commandLine.hasOption ("state") && ! session.loadState (resolve (commandLine.getOption ("state")), true))
         return 1;
 
     if (! session.applySettings (commandLine.getOptions ("set")))
-        return 1;
+        return 2;
 
     effect.setSampleRate (sampleRate);
     effect.setBlockSize (blockSize);
@@ -234,20 +231,67 @@ int RenderCommand::run (const CommandLine& commandLine)
         latency = 0;
     }
 
+    stream.latency = latency;
+
     const auto bypassed = commandLine.hasOption ("bypass");
 
     if (bypassed && ! effect.setBypass (true))
         HostSession::printError ("the effect did not take the bypass request");
 
-    const auto output = process (effect, input, blockSize, latency, compensate);
-    effect.suspend();
-
-    if (! writeOutput (resolve (outputPath), output, sampleRate))
-        return 1;
-
     //==============================================================================
-    const auto aligned = compensate ? output : advance (output, latency);
-    const auto seconds = input.getNumSamples() / sampleRate;
+    const auto outputFile = resolve (outputPath);
+    const juce::TemporaryFile temporary (outputFile);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    {
+        auto output = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+
+        if (output->openedOk())
+            writer.reset (juce::WavAudioFormat().createWriterFor (output.get(), sampleRate, 2, 32, {}, 0));
+
+        if (writer == nullptr)
+        {
+            HostSession::printError ("cannot write " + outputFile.getFullPathName());
+            return 1;
+        }
+
+        output.release();   // the writer owns it now
+    }
+
+    LevelAnalysis analysis (sampleRate, inputPath.isNotEmpty());
+
+    for (auto onset : knownOnsets)
+        analysis.addOnset (onset);
+
+    juce::String error;
+    const auto processed = process (effect, stream, *writer, analysis, error);
+    effect.suspend();
+    writer.reset();     // completes the header
+
+    if (! processed)
+    {
+        HostSession::printError (error);
+        return 1;
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+    {
+        HostSession::printError ("cannot write " + outputFile.getFullPathName());
+        return 1;
+    }
+
+    printSummary (commandLine, effect, analysis, hitNames, inputDescription, stream.length, sampleRate, blockSize, latency, compensate);
+    std::cout << "\nwrote " << outputFile.getFullPathName() << " (32-bit float stereo)" << std::endl;
+    return 0;
+}
+
+//==============================================================================
+void RenderCommand::printSummary (const CommandLine& commandLine, const VstEffect& effect, const LevelAnalysis& analysis,
+                                  const juce::StringArray& hitNames, const juce::String& inputDescription,
+                                  juce::int64 length, double sampleRate, int blockSize, int latency, bool compensate)
+{
+    const auto seconds = (double) length / sampleRate;
+    const auto bypassed = commandLine.hasOption ("bypass");
 
     printLine ("effect", juce::String (effect.getEffectName()) + " by " + juce::String (effect.getVendorString()));
     printLine ("input", inputDescription + ", " + juce::String (seconds, 2) + " s");
@@ -260,23 +304,24 @@ int RenderCommand::run (const CommandLine& commandLine)
     if (! settings.isEmpty() || bypassed)
         printLine ("settings", (settings.joinIntoString (" ") + (bypassed ? " bypassed" : "")).trim());
 
-    printLine ("peak", "in " + LevelAnalysis::formatDb (LevelAnalysis::peakDb (input))
-                       + " dBFS, out " + LevelAnalysis::formatDb (LevelAnalysis::peakDb (output)) + " dBFS");
-    printLine ("RMS", "in " + LevelAnalysis::formatDb (LevelAnalysis::rmsDb (input))
-                      + " dBFS, out " + LevelAnalysis::formatDb (LevelAnalysis::rmsDb (output)) + " dBFS");
+    printLine ("peak", "in " + LevelAnalysis::formatDb (analysis.getInputPeakDb())
+                       + " dBFS, out " + LevelAnalysis::formatDb (analysis.getOutputPeakDb()) + " dBFS");
+    printLine ("RMS", "in " + LevelAnalysis::formatDb (analysis.getInputRmsDb())
+                      + " dBFS, out " + LevelAnalysis::formatDb (analysis.getOutputRmsDb()) + " dBFS");
 
     std::cout << "\nhit       time  " << (hitNames.isEmpty() ? "" : "drum   ")
               << "attack 0-10 ms   tail 50-150 ms   (output against input, dB)\n";
 
     double attackSum = 0.0, tailSum = 0.0;
     int attackCount = 0, tailCount = 0;
+    const auto changes = analysis.getHitChanges();
 
-    for (int i = 0; i < onsets.size(); ++i)
+    for (int i = 0; i < changes.size(); ++i)
     {
-        const auto change = LevelAnalysis::measureHit (input, aligned, onsets[i], sampleRate);
+        const auto& change = changes.getReference (i);
 
         std::cout << juce::String (i + 1).paddedLeft (' ', 3) << "  "
-                  << (juce::String (onsets[i] / sampleRate, 3) + " s").paddedLeft (' ', 9) << "  "
+                  << (juce::String ((double) change.position / sampleRate, 3) + " s").paddedLeft (' ', 9) << "  "
                   << (hitNames.isEmpty() ? juce::String() : hitNames[i].paddedRight (' ', 7))
                   << LevelAnalysis::formatDb (change.attackChangeDb).paddedLeft (' ', 14)
                   << LevelAnalysis::formatDb (change.tailChangeDb).paddedLeft (' ', 17) << "\n";
@@ -285,13 +330,10 @@ int RenderCommand::run (const CommandLine& commandLine)
         if (std::isfinite (change.tailChangeDb))   { tailSum += change.tailChangeDb; ++tailCount; }
     }
 
-    if (onsets.isEmpty())
+    if (changes.isEmpty())
         std::cout << "  (no hits found)\n";
     else
         std::cout << "average" << juce::String().paddedRight (' ', hitNames.isEmpty() ? 9 : 16)
                   << LevelAnalysis::formatDb (attackCount > 0 ? attackSum / attackCount : std::nan ("")).paddedLeft (' ', 14)
                   << LevelAnalysis::formatDb (tailCount > 0 ? tailSum / tailCount : std::nan ("")).paddedLeft (' ', 17) << "\n";
-
-    std::cout << "\nwrote " << resolve (outputPath).getFullPathName() << " (32-bit float stereo)" << std::endl;
-    return 0;
 }

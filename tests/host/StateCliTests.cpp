@@ -179,13 +179,15 @@ TEST_F (StateCliTest, RenderWithStateSoundsAsTheState)
     ASSERT_EQ (runHost ("render " + module() + " -o " + path ("plain.wav")).status, 0);
     ASSERT_EQ (runHost ("render " + module() + " -o " + path ("loaded.wav") + " --state " + path ("loaded.chunk")).status, 0);
     ASSERT_EQ (runHost ("render " + module() + " -o " + path ("again.wav") + " --state " + path ("loaded.chunk")).status, 0);
-    ASSERT_EQ (runHost ("render " + module() + " -o " + path ("damaged.wav") + " --state " + path ("damaged.chunk")).status, 0);
+    const auto damaged = runHost ("render " + module() + " -o " + path ("damaged.wav") + " --state " + path ("damaged.chunk"));
 
     const auto plain = readFile (directory / "plain.wav");
     ASSERT_GT (plain.size(), 44u);
     EXPECT_TRUE (readFile (directory / "loaded.wav") != plain) << "the state changes the sound";
     EXPECT_TRUE (readFile (directory / "again.wav") == readFile (directory / "loaded.wav")) << "the same state sounds the same";
-    EXPECT_TRUE (readFile (directory / "damaged.wav") == plain) << "a refused state leaves the sound as it was";
+    EXPECT_EQ (damaged.status, 1) << "a state the effect refuses stops the render: " << damaged.output;
+    EXPECT_NE (damaged.output.find ("did not take the state"), std::string::npos) << damaged.output;
+    EXPECT_FALSE (fs::exists (directory / "damaged.wav"));
 }
 
 TEST_F (StateCliTest, MissingStateFileFails)
