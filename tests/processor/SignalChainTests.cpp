@@ -339,10 +339,15 @@ TEST (SignalChain, GainRampsLinearlyOverFiftyMilliseconds)
     }
 }
 
-TEST (SignalChain, FirstPreparationFadesInTheWetAndDryPaths)
+TEST (SignalChain, FirstPreparationFadesInOnlyTheDryCopy)
 {
-    // The gain and the dry copy start from silence after the first preparation only.
-    const struct { const char* name; float dry, wet; } cases[] = { { "wet path", 0.0f, 1.0f }, { "dry path", 1.0f, 0.0f } };
+    // After the first preparation the wet path starts at its gain, while the dry copy fades in;
+    // later preparations start both at full level.
+    const struct { const char* name; float dry, wet, gainDecibels; bool fades; } cases[] = {
+        { "wet path",          0.0f, 1.0f, 0.0f,  false },
+        { "wet path at -6 dB", 0.0f, 1.0f, -6.0f, false },
+        { "dry path",          1.0f, 0.0f, 0.0f,  true },
+    };
     constexpr double rate = 44100.0;
     constexpr int steps = 2205, lookahead = 132;
 
@@ -355,6 +360,8 @@ TEST (SignalChain, FirstPreparationFadesInTheWetAndDryPaths)
         QuenwirthAudioProcessor processor;
         setParameter (processor, ParameterIds::dry, c.dry);
         setParameter (processor, ParameterIds::wet, c.wet);
+        setParameter (processor, ParameterIds::gain, c.gainDecibels);
+        const auto level = 0.5f * juce::Decibels::decibelsToGain (c.gainDecibels);
 
         processor.prepareToPlay (rate, 512);
         const auto first = processInBlocks (processor, halves, 512);
@@ -364,10 +371,13 @@ TEST (SignalChain, FirstPreparationFadesInTheWetAndDryPaths)
 
         for (int i = lookahead; i < halves.getNumSamples(); ++i)
         {
-            const auto ramp = i < steps ? 0.5f * (float) (i + 1) / (float) steps : 0.5f;
-            ASSERT_NEAR (first.getSample (0, i), ramp, 1.0e-5f) << c.name << " at " << i;
-            ASSERT_EQ (second.getSample (0, i), 0.5f) << c.name << " at " << i;
-            ASSERT_EQ (second.getSample (1, i), 0.5f) << c.name << " at " << i;
+            if (c.fades)
+                ASSERT_NEAR (first.getSample (0, i), i < steps ? level * (float) (i + 1) / (float) steps : level, 1.0e-5f) << c.name << " at " << i;
+            else
+                ASSERT_EQ (first.getSample (0, i), level) << c.name << " at " << i;
+
+            ASSERT_EQ (second.getSample (0, i), level) << c.name << " at " << i;
+            ASSERT_EQ (second.getSample (1, i), level) << c.name << " at " << i;
         }
     }
 }
