@@ -6,7 +6,9 @@
 #include "QuenwirthAudioProcessor.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <thread>
 
 using namespace ChainFixture;
 
@@ -439,6 +441,43 @@ TEST (SignalChain, EmptyBlockStillTakesAPendingChange)
     EXPECT_FALSE (shaper.pendingChanged.load());
     EXPECT_EQ (shaper.sustainExponent, 1.25f);
     EXPECT_EQ (shaper.sustainAmount, -0.5f);
+}
+
+TEST (SignalChain, AChangeOnAnyThreadReachesTheNextBlock)
+{
+    // What each of the six values that arrive through the hand-over became in the chain.
+    const struct { const char* id; float value; std::function<float (QuenwirthAudioProcessor&)> inChain; } cases[] = {
+        { "Attack",    -0.6f,  [] (auto& p) { return ProcessorProbe::shaper (p).attackAmount; } },
+        { "Sustain",    0.7f,  [] (auto& p) { return ProcessorProbe::shaper (p).sustainAmount; } },
+        { "Speed",      0.4f,  [] (auto& p) { return ProcessorProbe::shaper (p).pendingSpeed.load(); } },
+        { "BandStart",  640.0f, [] (auto& p) { return ProcessorProbe::highPass (p).getCutoffFrequency(); } },
+        { "BandEnd",    2500.0f, [] (auto& p) { return ProcessorProbe::lowPass (p).getCutoffFrequency(); } },
+        { "Gain",      -7.5f,  [] (auto& p) { return juce::Decibels::gainToDecibels (ProcessorProbe::gain (p).getGainLinear()); } },
+    };
+
+    for (auto onAnotherThread : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            QuenwirthAudioProcessor processor;
+            prepareSettled (processor, 48000.0, 256);
+            processInBlocks (processor, makeNoise (2, 256), 256);
+            ASSERT_FALSE (ProcessorProbe::parametersChanged (processor).load());
+
+            const auto set = [&] { setParameter (processor, c.id, c.value); };
+
+            if (onAnotherThread)
+                std::thread (set).join();
+            else
+                set();
+
+            EXPECT_TRUE (ProcessorProbe::parametersChanged (processor).load()) << c.id;
+
+            processInBlocks (processor, makeNoise (2, 256), 256);
+            EXPECT_NEAR (c.inChain (processor), valueOf (processor, c.id), 1.0e-4f) << c.id << (onAnotherThread ? " from another thread" : "");
+            EXPECT_NEAR (valueOf (processor, c.id), c.value, 1.0e-3f * std::abs (c.value)) << c.id;
+        }
+    }
 }
 
 TEST (SignalChain, LongBlocksMatchPreparedSizeBlocks)
