@@ -3,8 +3,8 @@
 
 #include "LoadedPlugin.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
