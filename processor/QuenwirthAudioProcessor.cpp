@@ -38,6 +38,11 @@ QuenwirthAudioProcessor::QuenwirthAudioProcessor()
     dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::balanced);
 
     parameters.state.addListener (this);
+
+    // The tree hears of a change only when the message thread's timer writes it there, which an
+    // offline render never waits for; each parameter tells us at once, on the thread that set it.
+    for (auto* parameter : getParameters())
+        parameter->addListener (this);
 }
 
 QuenwirthAudioProcessor::~QuenwirthAudioProcessor() = default;
@@ -152,6 +157,12 @@ void QuenwirthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock, 2 };
     lowPass.prepare (spec);
     highPass.prepare (spec);
+
+    // Before its first preparation the gain takes a target at once, so the wet path starts at
+    // its level instead of ramping up from silence; later changes ramp.
+    if (preparedBlockSize <= 0)
+        gain.setGainDecibels (gainParam->get());
+
     gain.prepare (spec);
     dryWetMixer.prepare (spec);
     dryWetMixer.setWetLatency ((float) lookahead);
@@ -188,6 +199,13 @@ void QuenwirthAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const 
 {
     parametersChanged.exchange (true);
 }
+
+void QuenwirthAudioProcessor::parameterValueChanged (int, float)
+{
+    parametersChanged.exchange (true);
+}
+
+void QuenwirthAudioProcessor::parameterGestureChanged (int, bool) {}
 
 //==============================================================================
 void QuenwirthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -13,7 +13,8 @@
         clip (Wet * gain (shaper (lowPass? (highPass? (input))))) + delay (Dry * input)
 */
 class QuenwirthAudioProcessor  : public juce::AudioProcessor,
-                                 public juce::ValueTree::Listener
+                                 public juce::ValueTree::Listener,
+                                 private juce::AudioProcessorParameter::Listener
 {
 public:
     //==============================================================================
@@ -71,6 +72,10 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    //==============================================================================
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
     //==============================================================================
     void updateParameters();
     void processPiece (juce::AudioBuffer<float>& piece, int numChannels);

@@ -82,11 +82,14 @@ TEST (Processing, NeutralSettingsDelayTheInputExactlyByTheLookahead)
         ASSERT_NE (plugin.effect, nullptr);
         plugin.resume (c.rate, 256);
 
-        // The first preparation fades the wet path in over 50 ms.
-        const auto settled = (int) std::floor (c.rate * 0.05) + c.latency;
-        const auto run = process (*plugin.effect, settled + 4096, 256);
+        // From the first block after the first preparation: silence for the lookahead, then the input.
+        const auto run = process (*plugin.effect, c.latency + 4096, 256);
 
-        EXPECT_EQ (countMismatches (run, c.latency, settled), 0) << c.rate;
+        EXPECT_EQ (countMismatches (run, c.latency, 0), 0) << c.rate;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.latency; ++i)
+                ASSERT_EQ (run.output[ch][(size_t) i], 0.0f) << c.rate << " at " << i;
     }
 }
 

@@ -14,7 +14,6 @@
 namespace
 {
     constexpr int lookahead = 132;  // at 44.1 kHz
-    constexpr int fadeIn = 2205;    // the first preparation fades the wet path in over 50 ms
 
     std::string temporaryPath (const std::string& name)
     {
@@ -77,7 +76,7 @@ TEST (Render, CompensatedOutputLinesUpWithTheInput)
     EXPECT_EQ (output.sampleRate, 44100);
 
     for (size_t ch = 0; ch < 2; ++ch)
-        for (size_t i = fadeIn; i < input.numFrames(); ++i)
+        for (size_t i = 0; i < input.numFrames(); ++i)
             ASSERT_EQ (output.channels[ch][i], input.channels[ch][i]) << "channel " << ch << ", sample " << i;
 }
 
@@ -98,7 +97,7 @@ TEST (Render, RawOutputKeepsTheLookaheadDelay)
         for (size_t i = 0; i < lookahead; ++i)
             ASSERT_EQ (output.channels[ch][i], 0.0f);
 
-        for (size_t i = fadeIn + lookahead; i < output.numFrames(); ++i)
+        for (size_t i = lookahead; i < output.numFrames(); ++i)
             ASSERT_EQ (output.channels[ch][i], input.channels[ch][i - lookahead]) << "sample " << i;
     }
 }
@@ -115,7 +114,7 @@ TEST (Render, AMonoFileFeedsBothChannels)
     ASSERT_TRUE (output.read (out));
     ASSERT_EQ (output.channels.size(), 2u);
 
-    for (size_t i = fadeIn; i < output.numFrames(); ++i)
+    for (size_t i = 0; i < output.numFrames(); ++i)
     {
         ASSERT_EQ (output.channels[0][i], input.channels[0][i]);
         ASSERT_EQ (output.channels[1][i], input.channels[0][i]);

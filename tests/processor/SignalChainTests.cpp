@@ -6,7 +6,9 @@
 #include "QuenwirthAudioProcessor.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <thread>
 
 using namespace ChainFixture;
 
@@ -339,10 +341,15 @@ TEST (SignalChain, GainRampsLinearlyOverFiftyMilliseconds)
     }
 }
 
-TEST (SignalChain, FirstPreparationFadesInTheWetAndDryPaths)
+TEST (SignalChain, FirstPreparationFadesInOnlyTheDryCopy)
 {
-    // The gain and the dry copy start from silence after the first preparation only.
-    const struct { const char* name; float dry, wet; } cases[] = { { "wet path", 0.0f, 1.0f }, { "dry path", 1.0f, 0.0f } };
+    // After the first preparation the wet path starts at its gain, while the dry copy fades in;
+    // later preparations start both at full level.
+    const struct { const char* name; float dry, wet, gainDecibels; bool fades; } cases[] = {
+        { "wet path",          0.0f, 1.0f, 0.0f,  false },
+        { "wet path at -6 dB", 0.0f, 1.0f, -6.0f, false },
+        { "dry path",          1.0f, 0.0f, 0.0f,  true },
+    };
     constexpr double rate = 44100.0;
     constexpr int steps = 2205, lookahead = 132;
 
@@ -355,6 +362,8 @@ TEST (SignalChain, FirstPreparationFadesInTheWetAndDryPaths)
         QuenwirthAudioProcessor processor;
         setParameter (processor, ParameterIds::dry, c.dry);
         setParameter (processor, ParameterIds::wet, c.wet);
+        setParameter (processor, ParameterIds::gain, c.gainDecibels);
+        const auto level = 0.5f * juce::Decibels::decibelsToGain (c.gainDecibels);
 
         processor.prepareToPlay (rate, 512);
         const auto first = processInBlocks (processor, halves, 512);
@@ -364,10 +373,13 @@ TEST (SignalChain, FirstPreparationFadesInTheWetAndDryPaths)
 
         for (int i = lookahead; i < halves.getNumSamples(); ++i)
         {
-            const auto ramp = i < steps ? 0.5f * (float) (i + 1) / (float) steps : 0.5f;
-            ASSERT_NEAR (first.getSample (0, i), ramp, 1.0e-5f) << c.name << " at " << i;
-            ASSERT_EQ (second.getSample (0, i), 0.5f) << c.name << " at " << i;
-            ASSERT_EQ (second.getSample (1, i), 0.5f) << c.name << " at " << i;
+            if (c.fades)
+                ASSERT_NEAR (first.getSample (0, i), i < steps ? level * (float) (i + 1) / (float) steps : level, 1.0e-5f) << c.name << " at " << i;
+            else
+                ASSERT_EQ (first.getSample (0, i), level) << c.name << " at " << i;
+
+            ASSERT_EQ (second.getSample (0, i), level) << c.name << " at " << i;
+            ASSERT_EQ (second.getSample (1, i), level) << c.name << " at " << i;
         }
     }
 }
@@ -429,6 +441,43 @@ TEST (SignalChain, EmptyBlockStillTakesAPendingChange)
     EXPECT_FALSE (shaper.pendingChanged.load());
     EXPECT_EQ (shaper.sustainExponent, 1.25f);
     EXPECT_EQ (shaper.sustainAmount, -0.5f);
+}
+
+TEST (SignalChain, AChangeOnAnyThreadReachesTheNextBlock)
+{
+    // What each of the six values that arrive through the hand-over became in the chain.
+    const struct { const char* id; float value; std::function<float (QuenwirthAudioProcessor&)> inChain; } cases[] = {
+        { "Attack",    -0.6f,  [] (auto& p) { return ProcessorProbe::shaper (p).attackAmount; } },
+        { "Sustain",    0.7f,  [] (auto& p) { return ProcessorProbe::shaper (p).sustainAmount; } },
+        { "Speed",      0.4f,  [] (auto& p) { return ProcessorProbe::shaper (p).pendingSpeed.load(); } },
+        { "BandStart",  640.0f, [] (auto& p) { return ProcessorProbe::highPass (p).getCutoffFrequency(); } },
+        { "BandEnd",    2500.0f, [] (auto& p) { return ProcessorProbe::lowPass (p).getCutoffFrequency(); } },
+        { "Gain",      -7.5f,  [] (auto& p) { return juce::Decibels::gainToDecibels (ProcessorProbe::gain (p).getGainLinear()); } },
+    };
+
+    for (auto onAnotherThread : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            QuenwirthAudioProcessor processor;
+            prepareSettled (processor, 48000.0, 256);
+            processInBlocks (processor, makeNoise (2, 256), 256);
+            ASSERT_FALSE (ProcessorProbe::parametersChanged (processor).load());
+
+            const auto set = [&] { setParameter (processor, c.id, c.value); };
+
+            if (onAnotherThread)
+                std::thread (set).join();
+            else
+                set();
+
+            EXPECT_TRUE (ProcessorProbe::parametersChanged (processor).load()) << c.id;
+
+            processInBlocks (processor, makeNoise (2, 256), 256);
+            EXPECT_NEAR (c.inChain (processor), valueOf (processor, c.id), 1.0e-4f) << c.id << (onAnotherThread ? " from another thread" : "");
+            EXPECT_NEAR (valueOf (processor, c.id), c.value, 1.0e-3f * std::abs (c.value)) << c.id;
+        }
+    }
 }
 
 TEST (SignalChain, LongBlocksMatchPreparedSizeBlocks)

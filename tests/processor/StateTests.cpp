@@ -1,5 +1,6 @@
 #include "ChunkCases.h"
 #include "ChunkExpectations.h"
+#include "GuiTestSupport.h"
 #include "ProcessorProbe.h"
 #include "StateTestHelpers.h"
 
@@ -257,10 +258,16 @@ protected:
         return ChunkCases::makeChunk (ChunkCases::paramsText ("PARAMS", ChunkCases::replaced (ChunkCases::startValues(), GetParam().id, value)));
     }
 
-    /** Writes a value into the state tree, as the parameter state's timer does after automation. */
-    void writeIntoTree (const char* value)
+    /** Moves the parameter as host automation does, then lets the message thread run until the
+        parameter state's timer has written the value into the tree. */
+    void automate (const char* value)
     {
-        parameters().state.getChildWithProperty ("id", GetParam().id).setProperty ("value", std::stod (value), nullptr);
+        auto* parameter = parameters().getParameter (GetParam().id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) std::stod (value)));
+
+        const auto inTree = [&] { return (float) parameters().state.getChildWithProperty ("id", GetParam().id).getProperty ("value")
+                                             == parameter->convertFrom0to1 (parameter->getValue()); };
+        ASSERT_TRUE (GuiTest::pumpUntil (inTree, 5000));
     }
 
     juce::AudioProcessorValueTreeState& parameters() { return processor.parameters; }
@@ -282,7 +289,7 @@ TEST_P (RestoreWhileRunningTest, ReachesTheChainByTheNextBlock)
     EXPECT_NEAR (chainValues().at (id), loaded, 1.0e-3) << "after the first load";
 
     // Automation moves the value away and the chain follows ...
-    writeIntoTree (GetParam().other);
+    automate (GetParam().other);
     processBlock();
     EXPECT_NEAR (chainValues().at (id), other, 1.0e-3) << "after automation";
 

@@ -164,7 +164,8 @@ TEST_F (ThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
     EXPECT_FLOAT_EQ (shaper.attackAmount, (float) valueOf (processor, "Attack"));
     EXPECT_FLOAT_EQ (shaper.sustainAmount, (float) valueOf (processor, "Sustain"));
     EXPECT_FLOAT_EQ (shaper.pendingSpeed.load(), (float) valueOf (processor, "Speed"));
-    EXPECT_FLOAT_EQ (ProcessorProbe::gain (processor).getGainDecibels(), (float) valueOf (processor, "Gain"));
+    // The gain keeps a factor; its decibels come back through a round trip, so compare factors.
+    EXPECT_EQ (ProcessorProbe::gain (processor).getGainLinear(), juce::Decibels::decibelsToGain ((float) valueOf (processor, "Gain")));
     EXPECT_FLOAT_EQ (ProcessorProbe::lowPass (processor).getCutoffFrequency(), (float) valueOf (processor, "BandEnd"));
     EXPECT_FLOAT_EQ (ProcessorProbe::highPass (processor).getCutoffFrequency(), (float) valueOf (processor, "BandStart"));
 }

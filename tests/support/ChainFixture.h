@@ -10,18 +10,14 @@
     parameter state, audio handed over in blocks. */
 namespace ChainFixture
 {
-    /** Sets a parameter in its own units and writes it into the state tree, as the
-        parameter state's timer does on the message thread. */
+    /** Sets a parameter in its own units as host automation or the editor does. */
     inline void setParameter (QuenwirthAudioProcessor& processor, const juce::String& id, float value)
     {
         auto* param = processor.parameters.getParameter (id);
         param->setValueNotifyingHost (param->convertTo0to1 (value));
-
-        processor.parameters.state.getChildWithProperty ("id", id)
-                                  .setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
     }
 
-    /** Prepares twice, so that the gain and the dry copy start at full level. */
+    /** Prepares twice, so that the dry copy starts at full level. */
     inline void prepareSettled (QuenwirthAudioProcessor& processor, double sampleRate, int blockSize)
     {
         processor.prepareToPlay (sampleRate, blockSize);

@@ -192,9 +192,9 @@ TEST_P (WineNeutralDelay, OutputIsTheInputDelayedByTheLookahead)
     const auto [sampleRate, lookahead] = GetParam();
     const auto rate = juce::String ((int) sampleRate);
 
-    // The first preparation fades the output gain in over 50 ms, so the signal starts after
-    // that: an impulse on each channel, silence, then independent noise on the two channels.
-    const auto start = (int) sampleRate / 16;
+    // From the first sample after the first preparation: an impulse on each channel, silence,
+    // then independent noise on the two channels.
+    const auto start = 0;
     Audio input { juce::AudioBuffer<float> (2, (int) sampleRate / 2), sampleRate };
     input.buffer.clear();
     input.buffer.setSample (0, start, 1.0f);
