@@ -4,6 +4,7 @@
 #include "ChunkCases.h"
 #include "ChunkExpectations.h"
 #include "LoadedPlugin.h"
+#include "SmallStackThread.h"
 
 #include <cmath>
 #include <memory>
@@ -161,6 +162,31 @@ TEST_P (HostChunkCaseTest, IsRefusedWithoutChangeOrRestoredInFull)
 }
 
 INSTANTIATE_TEST_SUITE_P (DamagedAndOdd, HostChunkCaseTest, testing::ValuesIn (ChunkCases::all()),
+                          [] (const auto& testCase) { return testCase.param.name; });
+
+//==============================================================================
+class HostNestingTest : public HostChunkTest,
+                        public testing::WithParamInterface<ChunkCases::Case>
+{
+};
+
+TEST_P (HostNestingTest, IsRefusedOrRestoredOnAHostThreadWithASmallStack)
+{
+    const auto& chunkCase = GetParam();
+    const auto before = effect().getChunk();
+
+    ASSERT_TRUE (runWithStackSize (smallStackBytes, [&] { setChunk (effect(), chunkCase.bytes); }));
+
+    if (chunkCase.outcome == ChunkCases::Outcome::ignored)
+    {
+        EXPECT_TRUE (effect().getChunk() == before) << "the state is kept as it was";
+        return;
+    }
+
+    ChunkCases::expectSavedAfter (chunkCase, effect().getChunk());
+}
+
+INSTANTIATE_TEST_SUITE_P (Depths, HostNestingTest, testing::ValuesIn (ChunkCases::nestingCases()),
                           [] (const auto& testCase) { return testCase.param.name; });
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "ChunkCases.h"
 #include "ChunkExpectations.h"
 #include "ProcessorProbe.h"
+#include "SmallStackThread.h"
 #include "StateTestHelpers.h"
 
 #include <gmock/gmock.h>
@@ -150,6 +151,32 @@ TEST_P (ChunkCaseTest, IsRefusedWithoutChangeOrRestoredInFull)
 }
 
 INSTANTIATE_TEST_SUITE_P (DamagedAndOdd, ChunkCaseTest, testing::ValuesIn (ChunkCases::all()),
+                          [] (const auto& testCase) { return testCase.param.name; });
+
+//==============================================================================
+class NestingOnASmallStackTest : public RunningProcessorTest,
+                                 public testing::WithParamInterface<ChunkCases::Case>
+{
+};
+
+TEST_P (NestingOnASmallStackTest, IsRefusedOrRestoredWithoutExhaustingTheStack)
+{
+    const auto& chunkCase = GetParam();
+    const auto before = save (processor);
+
+    ASSERT_TRUE (runWithStackSize (smallStackBytes, [&] { load (processor, chunkCase.bytes); }));
+
+    if (chunkCase.outcome == ChunkCases::Outcome::ignored)
+    {
+        EXPECT_EQ (save (processor), before);
+        return;
+    }
+
+    EXPECT_EQ (valuesOf (processor), chunkCase.expected);
+    ChunkCases::expectSavedAfter (chunkCase, save (processor));
+}
+
+INSTANTIATE_TEST_SUITE_P (Depths, NestingOnASmallStackTest, testing::ValuesIn (ChunkCases::nestingCases()),
                           [] (const auto& testCase) { return testCase.param.name; });
 
 //==============================================================================
