@@ -225,6 +225,29 @@ TEST_F (HostChunkTest, RestoreWhileSuspendedIsHeardFromTheResume)
 }
 
 //==============================================================================
+TEST (HostChunk, NewEffectsChunkSoundsAsTheNewEffectWhereverItIsRestored)
+{
+    // BandEnd at its top and BandStart at its bottom: neither filter runs in a new effect.
+    LoadedPlugin saved, intoNew, intoMoved;
+    ASSERT_NE (saved.effect, nullptr);
+    ASSERT_NE (intoNew.effect, nullptr);
+    ASSERT_NE (intoMoved.effect, nullptr);
+    setChunk (*intoMoved.effect, ChunkCases::startValues());
+
+    const auto chunk = saved.effect->getChunk();
+    setChunk (*intoNew.effect, chunk);
+    setChunk (*intoMoved.effect, chunk);
+
+    for (auto* plugin : { &saved, &intoNew, &intoMoved })
+        plugin->resume (44100.0, 256);
+
+    const auto expected = render (*saved.effect);
+    EXPECT_TRUE (render (*intoNew.effect) == expected) << "restored into a new effect";
+    EXPECT_TRUE (render (*intoMoved.effect) == expected) << "restored into one whose values had moved";
+    EXPECT_EQ (intoMoved.effect->getChunk(), chunk);
+}
+
+//==============================================================================
 class HostRoundTripTest : public testing::TestWithParam<bool> {};
 
 TEST_P (HostRoundTripTest, GivesTheSameChunkAndTheSameAudio)
