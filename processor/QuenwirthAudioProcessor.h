@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
+
 #include "TransientShaper.h"
 
 //==============================================================================
