@@ -1,6 +1,7 @@
 #include "QuenwirthAudioProcessor.h"
 #include "QuenwirthAudioProcessorEditor.h"
 #include "ParameterIds.h"
+#include "ChunkTextChecker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,7 +260,7 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
     juce::dsp::AudioBlock<float> block (piece);
     juce::dsp::ProcessContextReplacing<float> context (block);
 
-    filterBand (block, bandStartParam->get() > 20.0f, bandEndParam->get() < 20000.0f);
+    filterBand (block, bandStartParam->get() > 20.0f, lowPassRuns());
     shaper.process (context);
     gain.process (context);
     block.multiplyBy (wetParam->get());
@@ -359,113 +360,31 @@ void QuenwirthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuenwirthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8 || ! holdsParsableText (data, sizeInBytes))
+    // The framework's parser survives only text that keeps to the checker's rules, and a
+    // state never needs more.
+    if (! ChunkTextChecker::isAcceptableChunk (data, sizeInBytes))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || repeatsAnAttribute (*xml))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);
     limitParameterValues (state);
     parameters.replaceState (state);
+    holdLowPassOffAtTheTop();
 
     // A loaded value equal to the tree's raises no property change, so make sure
     // the next block hands every restored value to the chain.
     parametersChanged.exchange (true);
 }
 
-bool QuenwirthAudioProcessor::holdsParsableText (const void* data, int sizeInBytes)
-{
-    // Refuses the two kinds of text that the framework's XML parser does not survive; the
-    // plug-in never writes either.
-    const auto* bytes = static_cast<const char*> (data);
-    const auto length = juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (bytes + 4));
-
-    if (length <= 0)
-        return true;
-
-    const auto* text = bytes + 8;
-    const auto* end = std::find (text, text + length, '\0');
-
-    // Malformed UTF-8: the parser steps over it without looking and can run past the end of the
-    // text, and a character written in more bytes than it needs is saved back cut short.
-    if (! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), reinterpret_cast<const juce::uint8*> (end)))
-        return false;
-
-    // A processing instruction inside an element followed by text: the parser loops for ever.
-    auto* root = std::find (text, end, '<');
-
-    while (root != end && root + 1 != end && (root[1] == '?' || root[1] == '!'))
-        root = std::find (root + 1, end, '<');
-
-    const char instruction[] = "<?";
-    return std::search (root, end, instruction, instruction + 2) == end;
-}
-
-bool QuenwirthAudioProcessor::isWellFormedUtf8 (const juce::uint8* text, const juce::uint8* end)
-{
-    // Stricter than the framework's own check, which lets overlong forms through.
-    while (text < end)
-    {
-        const auto lead = *text++;
-
-        if (lead < 0x80)
-            continue;
-
-        const auto extra = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : 1);
-        const juce::uint32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
-
-        if (lead < 0xc2 || lead > 0xf4 || end - text < extra)
-            return false;
-
-        auto code = (juce::uint32) (lead & (0x3f >> extra));
-
-        for (int i = 0; i < extra; ++i)
-        {
-            if ((text[i] & 0xc0) != 0x80)
-                return false;
-
-            code = (code << 6) | (juce::uint32) (text[i] & 0x3f);
-        }
-
-        text += extra;
-
-        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-    }
-
-    return true;
-}
-
-bool QuenwirthAudioProcessor::repeatsAnAttribute (const juce::XmlElement& root)
-{
-    // The framework's parser takes an attribute twice where XML allows it once; the state tree
-    // would then read one and save the other.
-    juce::Array<const juce::XmlElement*> elements { &root };
-
-    while (! elements.isEmpty())
-    {
-        const auto* element = elements.removeAndReturn (elements.size() - 1);
-        juce::SortedSet<juce::String> names;
-
-        for (int i = 0; i < element->getNumAttributes(); ++i)
-            if (! names.add (element->getAttributeName (i)))
-                return true;
-
-        for (auto* child : element->getChildIterator())
-            elements.add (child);
-    }
-
-    return false;
-}
-
 void QuenwirthAudioProcessor::limitParameterValues (juce::ValueTree& state) const
 {
     // The parameter state limits what it loads but writes the limited value back only when the
-    // parameter moved, so a saved state could keep a value out of range; no limit catches a value
-    // that is not a number, which therefore counts as none.
+    // parameter moved, so a saved state could keep a value out of range; and it reads any text
+    // as some number, so a value that is not one counts as none.
     for (auto child : state)
     {
         auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
@@ -474,14 +393,83 @@ void QuenwirthAudioProcessor::limitParameterValues (juce::ValueTree& state) cons
         if (parameter == nullptr || value == nullptr)
             continue;
 
-        const auto number = (float) *value;
+        const auto text = value->toString().trim();
+        const auto number = text.getDoubleValue();
         const auto& range = parameter->getNormalisableRange();
 
-        if (std::isnan (number))
+        if (! isCompletelyANumber (text) || ! std::isfinite (number))
             child.removeProperty (valueProperty, nullptr);
         else if (number < range.start || number > range.end)
-            child.setProperty (valueProperty, juce::jlimit (range.start, range.end, number), nullptr);
+            child.setProperty (valueProperty, (float) juce::jlimit ((double) range.start, (double) range.end, number), nullptr);
     }
+}
+
+void QuenwirthAudioProcessor::holdLowPassOffAtTheTop()
+{
+    // The saved state can only hold BandEnd's top as the normalised scale gives it, just below
+    // 20000, where the low-pass would run; a new instance, whose chunk that is, runs none.
+    const auto bandEnd = bandEndParam->get();
+    const auto atTop = bandEnd >= bandEndParam->convertFrom0to1 (1.0f);
+    lowPassHeldOffAt.store (atTop ? bandEnd : std::numeric_limits<float>::quiet_NaN());
+}
+
+bool QuenwirthAudioProcessor::lowPassRuns()
+{
+    // Read before the value: a restore sets the value first.
+    auto heldOffAt = lowPassHeldOffAt.load();
+    const auto bandEnd = bandEndParam->get();
+
+    if (bandEnd == heldOffAt)
+        return false;
+
+    // Once BandEnd has moved, the top means what automation makes of it.
+    if (! std::isnan (heldOffAt))
+        lowPassHeldOffAt.compare_exchange_strong (heldOffAt, std::numeric_limits<float>::quiet_NaN());
+
+    return bandEnd < 20000.0f;
+}
+
+bool QuenwirthAudioProcessor::isCompletelyANumber (const juce::String& text)
+{
+    // Optional sign, digits with an optional point, an optional exponent; nothing else.
+    auto p = text.getCharPointer();
+    auto digitsFound = false;
+
+    auto skipDigits = [&p, &digitsFound]
+    {
+        for (; p.isDigit(); ++p)
+            digitsFound = true;
+    };
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    skipDigits();
+
+    if (*p == '.')
+    {
+        ++p;
+        skipDigits();
+    }
+
+    if (! digitsFound)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        digitsFound = false;
+        skipDigits();
+
+        if (! digitsFound)
+            return false;
+    }
+
+    return p.isEmpty();
 }
 
 //==============================================================================

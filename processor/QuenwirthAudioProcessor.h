@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
+
 #include "TransientShaper.h"
 
 //==============================================================================
@@ -82,9 +84,9 @@ private:
     void filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn);
     float safeCutoff (float frequency) const;
     void limitParameterValues (juce::ValueTree& state) const;
-    static bool holdsParsableText (const void* data, int sizeInBytes);
-    static bool repeatsAnAttribute (const juce::XmlElement& root);
-    static bool isWellFormedUtf8 (const juce::uint8* text, const juce::uint8* end);
+    static bool isCompletelyANumber (const juce::String& text);
+    void holdLowPassOffAtTheTop();
+    bool lowPassRuns();
 
     //==============================================================================
     juce::AudioParameterFloat* attackParam = nullptr;
@@ -104,6 +106,9 @@ private:
     juce::dsp::Gain<float> gain;
     juce::dsp::DryWetMixer<float> dryWetMixer;
     std::atomic<bool> parametersChanged { true };
+
+    // BandEnd's value while a restore at its top keeps the low-pass off; NaN when none does.
+    std::atomic<float> lowPassHeldOffAt { std::numeric_limits<float>::quiet_NaN() };
 
     // What the framework's default bypass lacks: the bypassed signal keeps the reported latency.
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the state fuzzer with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # into build-fuzz/ and runs it for a bounded time, starting from the seed chunks in
-# tests/fuzz/corpus. A crash, leak, sanitizer report or broken invariant fails.
+# tests/fuzz/corpus, with inputs of up to 64 KB from the start. A crash, leak, sanitizer report
+# or broken invariant fails.
 #   QUENWIRTH_FUZZ_SECONDS   how long to fuzz (60)
 #   QUENWIRTH_FUZZ_BUILD_DIR where to build (build-fuzz)
 set -euo pipefail
@@ -28,6 +29,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/scripts/sanitizers/ubsan.supp"
 
 "$build/tests/fuzz/QuenwirthStateFuzzer" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 -len_control=0 \
     -dict="$root/tests/fuzz/state.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
     "$build/corpus" "$root/tests/fuzz/corpus"

@@ -7,7 +7,10 @@
 // keeps the chunk it hands out, which a restore on another thread (or its own timer,
 // two seconds on) frees while the host may still be copying it. The entry serialises
 // effGetChunk and effSetChunk and hands out a copy of its own, valid until the same
-// effect's next effGetChunk or its effClose.
+// thread's next effGetChunk on that effect or the effect's effClose, so that two threads
+// saving at once each keep an intact chunk.
+//
+// And it gives each effect the host callback that it was opened with.
 
 #undef VSTPluginMain
 
@@ -16,10 +19,13 @@
 
 #include "VstOpcodes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // In the framework's namespace for the interface, so both sides declare the same entry type.
@@ -51,9 +57,104 @@ namespace
         { VstOpcodes::audioMasterUpdateDisplay, audioMasterUpdateDisplay },
     };
 
-    // One host per process, and the framework's dispatcher is the same function for every instance.
-    std::atomic<audioMasterCallback> hostCallback { nullptr };
+    // The framework's dispatcher is the same function for every instance.
     std::atomic<AEffectDispatcherProc> wrapperDispatcher { nullptr };
+
+    /** Each effect's host callback: hosts that chain, scan or run several hosts in one process
+        open the module with different callbacks. The audio thread calls the host too, so a
+        look-up takes no lock: open addressing over atomics, slots of closed effects marked.
+        Only opening and closing, serialised, write it. */
+    class HostCallbacks
+    {
+    public:
+        bool add (AEffect* effect, audioMasterCallback callback)
+        {
+            const std::lock_guard<std::mutex> lock (writeLock);
+
+            for (auto i = firstSlot (effect), n = 0; n < numSlots; i = (i + 1) % numSlots, ++n)
+            {
+                auto* occupant = slots[i].effect.load();
+
+                if (occupant == nullptr || occupant == closed())
+                {
+                    slots[i].callback.store (callback);
+                    slots[i].effect.store (effect);
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
+        void remove (AEffect* effect)
+        {
+            const std::lock_guard<std::mutex> lock (writeLock);
+
+            if (auto* slot = find (effect))
+                slot->effect.store (closed());
+        }
+
+        audioMasterCallback get (AEffect* effect) const
+        {
+            if (auto* slot = find (effect))
+                return slot->callback.load();
+
+            return nullptr;
+        }
+
+    private:
+        struct Slot
+        {
+            std::atomic<AEffect*> effect { nullptr };
+            std::atomic<audioMasterCallback> callback { nullptr };
+        };
+
+        static constexpr int numSlots = 4096;
+
+        static AEffect* closed()
+        {
+            static AEffect marker {};
+            return &marker;
+        }
+
+        static int firstSlot (AEffect* effect)
+        {
+            return (int) ((((std::uintptr_t) effect >> 4) * 2654435761u) % numSlots);
+        }
+
+        const Slot* find (AEffect* effect) const
+        {
+            for (auto i = firstSlot (effect), n = 0; n < numSlots; i = (i + 1) % numSlots, ++n)
+            {
+                auto* occupant = slots[i].effect.load();
+
+                if (occupant == effect)
+                    return &slots[i];
+
+                if (occupant == nullptr)
+                    break;
+            }
+
+            return nullptr;
+        }
+
+        Slot* find (AEffect* effect)
+        {
+            return const_cast<Slot*> (static_cast<const HostCallbacks&> (*this).find (effect));
+        }
+
+        Slot slots[numSlots];
+        std::mutex writeLock;
+    };
+
+    HostCallbacks& getHostCallbacks()
+    {
+        static HostCallbacks callbacks;
+        return callbacks;
+    }
+
+    // While VSTPluginMain runs, the wrapper calls the host before the effect is known here.
+    thread_local audioMasterCallback callbackBeingOpened = nullptr;
 
     template <std::size_t numPairs>
     int translate (const OpcodePair (&pairs)[numPairs], int opcode, int OpcodePair::* from, int OpcodePair::* to)
@@ -69,17 +170,62 @@ namespace
     {
         opcode = translate (hostOpcodes, opcode, &OpcodePair::declared, &OpcodePair::real);
 
-        if (auto* callback = hostCallback.load())
+        auto* callback = effect != nullptr ? getHostCallbacks().get (effect) : nullptr;
+
+        if (callback == nullptr)
+            callback = callbackBeingOpened;
+
+        if (callback != nullptr)
             return callback (effect, opcode, index, value, ptr, opt);
 
         return 0;
     }
 
+    /** The copies of chunks handed out, one for each thread that asked each effect. */
     struct ChunkStore
     {
+        struct Copy
+        {
+            std::thread::id thread;
+            std::uint64_t lastRequest;
+            std::vector<char> bytes;
+        };
+
+        /** This thread's copy for the effect. A host whose every save comes on a new thread
+            would grow the copies without end; past this many, the one asked for longest
+            ago, most likely a finished thread's, is given to the new one. */
+        std::vector<char>& copyFor (AEffect* effect)
+        {
+            static constexpr std::size_t maximumCopies = 64;
+            auto& copies = chunks[effect];
+            const auto thread = std::this_thread::get_id();
+            ++requests;
+
+            for (auto& copy : copies)
+            {
+                if (copy.thread == thread)
+                {
+                    copy.lastRequest = requests;
+                    return copy.bytes;
+                }
+            }
+
+            if (copies.size() < maximumCopies)
+            {
+                copies.push_back ({ thread, requests, {} });
+                return copies.back().bytes;
+            }
+
+            auto& oldest = *std::min_element (copies.begin(), copies.end(),
+                                              [] (const Copy& a, const Copy& b) { return a.lastRequest < b.lastRequest; });
+            oldest = { thread, requests, {} };
+            return oldest.bytes;
+        }
+
         // Recursive: a restore reports parameter changes to the host, which may ask again.
         std::recursive_mutex lock;
-        std::map<AEffect*, std::vector<char>> chunks;
+        std::map<AEffect*, std::vector<Copy>> chunks;
+        std::uint64_t requests = 0;
     };
 
     ChunkStore& getChunkStore()
@@ -104,7 +250,7 @@ namespace
             return size;
 
         const auto* bytes = static_cast<const char*> (*data);
-        auto& copy = store.chunks[effect];
+        auto& copy = store.copyFor (effect);
         copy.assign (bytes, bytes + size);
         *data = copy.data();
         return size;
@@ -126,9 +272,13 @@ namespace
 
         if (opcode == effClose)
         {
-            auto& store = getChunkStore();
-            const std::lock_guard<std::recursive_mutex> lock (store.lock);
-            store.chunks.erase (effect);
+            {
+                auto& store = getChunkStore();
+                const std::lock_guard<std::recursive_mutex> lock (store.lock);
+                store.chunks.erase (effect);
+            }
+
+            getHostCallbacks().remove (effect);
         }
 
         return result;
@@ -148,15 +298,24 @@ QUENWIRTH_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
     if (audioMaster == nullptr)
         return nullptr;
 
-    hostCallback.store (audioMaster);
-
+    // Kept and given back, should the host open another effect from inside its callback.
+    const auto outerCallback = callbackBeingOpened;
+    callbackBeingOpened = audioMaster;
     auto* effect = juceVstPluginMain (hostCallbackWithRealOpcodes);
 
     if (effect != nullptr)
     {
         wrapperDispatcher.store (effect->dispatcher);
         effect->dispatcher = dispatcherWithRealOpcodes;
+
+        // Without its own callback the effect cannot be used.
+        if (! getHostCallbacks().add (effect, audioMaster))
+        {
+            effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+            effect = nullptr;
+        }
     }
 
+    callbackBeingOpened = outerCallback;
     return effect;
 }

@@ -4,6 +4,7 @@
 #include "ChunkCases.h"
 #include "ChunkExpectations.h"
 #include "LoadedPlugin.h"
+#include "SmallStackThread.h"
 
 #include <cmath>
 #include <memory>
@@ -164,6 +165,31 @@ INSTANTIATE_TEST_SUITE_P (DamagedAndOdd, HostChunkCaseTest, testing::ValuesIn (C
                           [] (const auto& testCase) { return testCase.param.name; });
 
 //==============================================================================
+class HostNestingTest : public HostChunkTest,
+                        public testing::WithParamInterface<ChunkCases::Case>
+{
+};
+
+TEST_P (HostNestingTest, IsRefusedOrRestoredOnAHostThreadWithASmallStack)
+{
+    const auto& chunkCase = GetParam();
+    const auto before = effect().getChunk();
+
+    ASSERT_TRUE (runWithStackSize (smallStackBytes, [&] { setChunk (effect(), chunkCase.bytes); }));
+
+    if (chunkCase.outcome == ChunkCases::Outcome::ignored)
+    {
+        EXPECT_TRUE (effect().getChunk() == before) << "the state is kept as it was";
+        return;
+    }
+
+    ChunkCases::expectSavedAfter (chunkCase, effect().getChunk());
+}
+
+INSTANTIATE_TEST_SUITE_P (Depths, HostNestingTest, testing::ValuesIn (ChunkCases::nestingCases()),
+                          [] (const auto& testCase) { return testCase.param.name; });
+
+//==============================================================================
 TEST_F (HostChunkTest, ProgramChunkRestoresAsTheBankChunkDoes)
 {
     setChunk (effect(), ChunkCases::makeChunk (ChunkCases::paramsText ("PARAMS", ChunkCases::loadedValues())), true);
@@ -196,6 +222,29 @@ TEST_F (HostChunkTest, RestoreWhileSuspendedIsHeardFromTheResume)
     effect().resume();
 
     EXPECT_NEAR (peakAfter (effect(), 10), 0.5f * std::pow (10.0f, 6.0f / 20.0f), 0.01f);
+}
+
+//==============================================================================
+TEST (HostChunk, NewEffectsChunkSoundsAsTheNewEffectWhereverItIsRestored)
+{
+    // BandEnd at its top and BandStart at its bottom: neither filter runs in a new effect.
+    LoadedPlugin saved, intoNew, intoMoved;
+    ASSERT_NE (saved.effect, nullptr);
+    ASSERT_NE (intoNew.effect, nullptr);
+    ASSERT_NE (intoMoved.effect, nullptr);
+    setChunk (*intoMoved.effect, ChunkCases::startValues());
+
+    const auto chunk = saved.effect->getChunk();
+    setChunk (*intoNew.effect, chunk);
+    setChunk (*intoMoved.effect, chunk);
+
+    for (auto* plugin : { &saved, &intoNew, &intoMoved })
+        plugin->resume (44100.0, 256);
+
+    const auto expected = render (*saved.effect);
+    EXPECT_TRUE (render (*intoNew.effect) == expected) << "restored into a new effect";
+    EXPECT_TRUE (render (*intoMoved.effect) == expected) << "restored into one whose values had moved";
+    EXPECT_EQ (intoMoved.effect->getChunk(), chunk);
 }
 
 //==============================================================================

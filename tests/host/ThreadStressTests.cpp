@@ -1,5 +1,6 @@
 // The effect driven from a host's threads at once: one processes blocks without pause while
-// others automate parameters, read them as a host's window does, save chunks and restore chunks.
+// others automate parameters, read them as a host's window does, save chunks (three threads)
+// and restore chunks.
 
 #include "ChunkCases.h"
 #include "LastValues.h"
@@ -106,13 +107,17 @@ TEST_F (HostThreadStressTest, ProcessingAutomationSavingAndRestoringTogether)
         ++reads;
     });
 
-    threads.spawn ([&] (std::mt19937&)
+    // Savers on threads of their own at once, each copying what it was handed.
+    for (int saver = 0; saver < 3; ++saver)
     {
-        if (! holdsSoundValues (effect().getChunk()))
-            ++tornChunks;
+        threads.spawn ([&] (std::mt19937&)
+        {
+            if (! holdsSoundValues (effect().getChunk()))
+                ++tornChunks;
 
-        ++saves;
-    });
+            ++saves;
+        });
+    }
 
     threads.spawn ([&] (std::mt19937& random)
     {

@@ -1,7 +1,9 @@
 #include "ChunkCases.h"
 #include "ChunkExpectations.h"
 #include "GuiTestSupport.h"
+#include "ParameterIds.h"
 #include "ProcessorProbe.h"
+#include "SmallStackThread.h"
 #include "StateTestHelpers.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +109,63 @@ TEST (NewInstanceChunkTest, RestoredIntoAnotherStateBringsBandEndJustBelowTheTop
     EXPECT_EQ (save (other), save (fresh));
 }
 
+/** Renders a few seconds of hits from a first preparation on. */
+std::vector<float> renderHits (QuenwirthAudioProcessor& processor)
+{
+    processor.prepareToPlay (44100.0, 256);
+
+    Hits hits;
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    std::vector<float> output;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        hits.fill (buffer);
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.insert (output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
+    }
+
+    return output;
+}
+
+TEST (NewInstanceChunkTest, SoundsAsTheNewInstanceWhereverItIsRestored)
+{
+    // BandEnd at its top and BandStart at its bottom: neither filter runs in a new instance.
+    QuenwirthAudioProcessor saved, intoNew, intoMoved;
+    load (intoMoved, ChunkCases::startValues());
+
+    const auto chunk = save (saved);
+    load (intoNew, chunk);
+    load (intoMoved, chunk);
+
+    const auto expected = renderHits (saved);
+    EXPECT_TRUE (renderHits (intoNew) == expected) << "restored into a new instance";
+    EXPECT_TRUE (renderHits (intoMoved) == expected) << "restored into one whose values had moved";
+
+    // The value itself stays what the normalised scale gives, and is saved again as it came.
+    EXPECT_EQ (save (intoMoved), chunk);
+}
+
+TEST (NewInstanceChunkTest, BandEndAutomatedAfterwardsRunsTheLowPassAgain)
+{
+    QuenwirthAudioProcessor processor, reference, fresh;
+    load (processor, ChunkCases::startValues());
+    load (processor, save (fresh));
+
+    // Away from the top and back, as the host's automation moves it.
+    for (auto* p : { &processor, &reference })
+    {
+        p->parameters.getParameter (ParameterIds::bandEnd)->setValueNotifyingHost (0.5f);
+        renderHits (*p);
+        p->parameters.getParameter (ParameterIds::bandEnd)->setValueNotifyingHost (1.0f);
+    }
+
+    EXPECT_TRUE (renderHits (processor) == renderHits (reference)) << "the low-pass runs at the scale's top";
+}
+
 //==============================================================================
 class ChunkCaseTest : public RunningProcessorTest,
                       public testing::WithParamInterface<ChunkCases::Case>
@@ -154,30 +213,37 @@ INSTANTIATE_TEST_SUITE_P (DamagedAndOdd, ChunkCaseTest, testing::ValuesIn (Chunk
                           [] (const auto& testCase) { return testCase.param.name; });
 
 //==============================================================================
+class NestingOnASmallStackTest : public RunningProcessorTest,
+                                 public testing::WithParamInterface<ChunkCases::Case>
+{
+};
+
+TEST_P (NestingOnASmallStackTest, IsRefusedOrRestoredWithoutExhaustingTheStack)
+{
+    const auto& chunkCase = GetParam();
+    const auto before = save (processor);
+
+    ASSERT_TRUE (runWithStackSize (smallStackBytes, [&] { load (processor, chunkCase.bytes); }));
+
+    if (chunkCase.outcome == ChunkCases::Outcome::ignored)
+    {
+        EXPECT_EQ (save (processor), before);
+        return;
+    }
+
+    EXPECT_EQ (valuesOf (processor), chunkCase.expected);
+    ChunkCases::expectSavedAfter (chunkCase, save (processor));
+}
+
+INSTANTIATE_TEST_SUITE_P (Depths, NestingOnASmallStackTest, testing::ValuesIn (ChunkCases::nestingCases()),
+                          [] (const auto& testCase) { return testCase.param.name; });
+
+//==============================================================================
 /** Restores a processor from another's chunk and renders both. */
 class RoundTripTest : public testing::TestWithParam<bool>
 {
 protected:
-    static std::vector<float> render (QuenwirthAudioProcessor& processor)
-    {
-        processor.prepareToPlay (44100.0, 256);
-
-        Hits hits;
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        std::vector<float> output;
-
-        for (int block = 0; block < 200; ++block)
-        {
-            hits.fill (buffer);
-            processor.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                output.insert (output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
-        }
-
-        return output;
-    }
+    static std::vector<float> render (QuenwirthAudioProcessor& processor)  { return renderHits (processor); }
 };
 
 TEST_P (RoundTripTest, GivesTheSameChunkAndTheSameAudio)

@@ -220,6 +220,42 @@ inline std::string manyUnknownChildren()
     return text;
 }
 
+/** Sound XML with a chain of elements below the root, so that the text nests the given
+    number of levels, the root counting as one; open leaves every element unclosed. */
+inline std::string nestedText (int depth, bool closed)
+{
+    std::string chain;
+
+    for (int level = 1; level < depth; ++level)
+        chain += "<a>";
+
+    if (closed)
+        for (int level = 1; level < depth; ++level)
+            chain += "</a>";
+
+    return paramsText ("PARAMS", loadedValues(), chain, closed);
+}
+
+/** Depths around the deepest nesting restored (16), and far beyond it, open and closed. */
+inline std::vector<Case> nestingCases()
+{
+    std::vector<Case> cases;
+
+    for (int depth : { 2, 3, 15, 16, 17, 18, 2000, 50000 })
+    {
+        const auto name = "Nesting" + std::to_string (depth);
+        cases.push_back (ignored (name + "Open", makeChunk (nestedText (depth, false))));
+
+        if (depth <= 16)
+            cases.push_back (restored (name + "Closed", makeChunk (nestedText (depth, true)), defaultsWith (asNumbers (loadedValues())),
+                                       "PARAMS", { depth > 2 ? "<a/>" : "<PARAM" }));
+        else
+            cases.push_back (ignored (name + "Closed", makeChunk (nestedText (depth, true))));
+    }
+
+    return cases;
+}
+
 /** The damaged and odd chunks; each is applied to a processor holding startValues(). */
 inline std::vector<Case> all()
 {
@@ -258,6 +294,17 @@ inline std::vector<Case> all()
     // A processing instruction after text starts, which the framework's parser cannot get past.
     cases.push_back (ignored ("ProcessingInstructionInsideRoot", makeChunk (paramsText ("PARAMS", loaded, "<?note?>text"))));
 
+    // Text the framework's parser reads although it is not XML, and a document type whose
+    // entities would expand into elements below any nesting seen in the text.
+    cases.push_back (ignored ("EndTagOfAnotherName", makeChunk (declaration + "<PARAMS>" + paramElements (loaded) + "</STATE>")));
+    cases.push_back (ignored ("BareAmpersandInValue", makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "6.0&")))));
+    cases.push_back (ignored ("UndeclaredEntityInText", makeChunk (paramsText ("PARAMS", loaded, "&nbsp;"))));
+    cases.push_back (ignored ("LessThanInValue", makeChunk (paramsText ("PARAMS", loaded, "<NOTE text=\"a<b\"/>"))));
+    cases.push_back (ignored ("ElementAfterRoot", makeChunk (paramsText ("PARAMS", loaded) + "<PARAMS/>")));
+    cases.push_back (ignored ("ControlCharacterInText", makeChunk (paramsText ("PARAMS", loaded, "\x01"))));
+    cases.push_back (ignored ("DocumentTypeWithEntities",
+                              makeChunk ("<!DOCTYPE PARAMS [ <!ENTITY e \"<a>&e;</a>\"> ]>" + paramsText ("PARAMS", loaded, "&e;").substr (declaration.size()))));
+
     // Text that is not UTF-8 is not XML.
     cases.push_back (ignored ("CutMultiByteCharacterAtEnd", makeChunk (magic, (std::uint32_t) sound.size() + 2, sound + "\xe2\x82", false)));
     cases.push_back (ignored ("InvalidUtf8InValue", makeChunk (paramsText ("PARAMS", replaced (loaded, "Gain", "6.0\xff\xff")))));
@@ -279,6 +326,9 @@ inline std::vector<Case> all()
     cases.push_back (restored ("CommentsAndInstructionBeforeRoot",
                                makeChunk ("<?xml version=\"1.0\"?><!-- saved --><?host note?> " + paramsText ("PARAMS", loaded).substr (declaration.size())),
                                defaultsWith (loadedNumbers)));
+    cases.push_back (restored ("CommentsCdataAndReferencesInside",
+                               makeChunk (paramsText ("PARAMS", loaded, "<NOTE text=\"&lt;&#65;&#x42;&amp;\"><!-- kept? --><![CDATA[<x>]]>&gt;</NOTE >")),
+                               defaultsWith (loadedNumbers), "PARAMS", { "<NOTE text=\"&lt;AB&amp;\"" }));
     cases.push_back (restored ("InnerZeroAfterXmlEnds", makeChunk (sound + std::string (1, '\0') + "<junk"), defaultsWith (loadedNumbers)));
 
     cases.push_back (restored ("OnlyGain", makeChunk (paramsText ("PARAMS", { { "Gain", "6.0" } })), defaultsWith ({ { "Gain", 6.0 } })));
@@ -302,6 +352,50 @@ inline std::vector<Case> all()
         atDefault.before = makeChunk (paramsText ("PARAMS", replaced (loaded, "Attack", "0.0")));
         cases.push_back (atDefault);
     }
+    // A value that is not completely a finite number counts as missing.
+    {
+        auto withDefaults = [&] (std::vector<std::string> ids)
+        {
+            auto e = defaultsWith (loadedNumbers);
+
+            for (auto& id : ids)
+                e[id] = parameter (id).defaultValue;
+
+            return e;
+        };
+
+        auto chunkWith = [&] (Values changes)
+        {
+            auto values = loaded;
+
+            for (auto& [id, value] : changes)
+                values = replaced (values, id, value);
+
+            return makeChunk (paramsText ("PARAMS", values));
+        };
+
+        cases.push_back (restored ("ValueText", chunkWith ({ { "Wet", "abc" }, { "BandEnd", "high" } }), withDefaults ({ "Wet", "BandEnd" })));
+        cases.push_back (restored ("ValueEmpty", chunkWith ({ { "Gain", "" }, { "Dry", " " } }), withDefaults ({ "Gain", "Dry" })));
+        cases.push_back (restored ("ValueInfinite", chunkWith ({ { "Attack", "inf" }, { "Dry", "-INF" }, { "Wet", "infinity" } }),
+                                   withDefaults ({ "Attack", "Dry", "Wet" })));
+        cases.push_back (restored ("ValueOverflow", chunkWith ({ { "Gain", "1e400" }, { "Sustain", "-1e400" } }), withDefaults ({ "Gain", "Sustain" })));
+        cases.push_back (restored ("ValueWithTrailingGarbage", chunkWith ({ { "Wet", "0.5abc" }, { "Speed", "0.25 0.5" }, { "Clipper", "1x" },
+                                                                            { "BandStart", "640Hz" } }),
+                                   withDefaults ({ "Wet", "Speed", "Clipper", "BandStart" })));
+        cases.push_back (restored ("ValueWithoutDigits", chunkWith ({ { "Attack", "." }, { "Gain", "-" }, { "Dry", "e5" }, { "Sustain", "1e" } }),
+                                   withDefaults ({ "Attack", "Gain", "Dry", "Sustain" })));
+
+        // Numbers in other spellings still count, and one beyond single precision is limited.
+        auto spelled = defaultsWith (loadedNumbers);
+        spelled["Attack"] = 0.5;
+        spelled["Dry"] = 0.75;
+        spelled["Wet"] = 0.25;
+        spelled["Gain"] = 12.0;
+        spelled["Speed"] = 0.25;
+        cases.push_back (restored ("ValueInOtherSpellings",
+                                   chunkWith ({ { "Attack", "+0.5" }, { "Dry", ".75" }, { "Wet", "2.5E-1" }, { "Gain", "1e39" }, { "Speed", " 0.25 " } }),
+                                   spelled));
+    }
     cases.push_back (restored ("ChildWithoutValue",
                                makeChunk (declaration + "<PARAMS><PARAM id=\"Attack\"/>" + paramElements (Values (loaded.begin() + 1, loaded.end())) + "</PARAMS>"),
                                [&] { auto e = defaultsWith (loadedNumbers); e["Attack"] = 0.0; return e; }()));
@@ -320,6 +414,9 @@ inline std::vector<Case> all()
                                { "<PARAM id=\"Mystery\" value=\"3.0\"/>", "<NOTE text=\"kept\"/>" }, true));
     cases.push_back (restored ("Megabytes", makeChunk (paramsText ("PARAMS", loaded, manyUnknownChildren())),
                                defaultsWith (loadedNumbers), "PARAMS", { "<PARAM id=\"Unknown59999\" value=\"2.5\"/>" }, true));
+
+    for (auto& nesting : nestingCases())
+        cases.push_back (nesting);
 
     return cases;
 }

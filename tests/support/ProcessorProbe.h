@@ -12,5 +12,4 @@ struct ProcessorProbe
     static juce::dsp::Gain<float>& gain (QuenwirthAudioProcessor& p)                     { return p.gain; }
     static std::atomic<bool>& parametersChanged (QuenwirthAudioProcessor& p)             { return p.parametersChanged; }
     static juce::AudioBuffer<float>& dryBuffer (QuenwirthAudioProcessor& p)              { return *p.dryBuffer; }
-    static bool holdsParsableText (const void* data, int size)                          { return QuenwirthAudioProcessor::holdsParsableText (data, size); }
 };
