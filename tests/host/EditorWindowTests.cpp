@@ -174,8 +174,10 @@ TEST_F (EditorInOurHost, AClickOnTheLogosShowsThePreferences)
     // The panel darkens everything to a tenth: 0x24 becomes 0x03 or 0x04.
     EXPECT_TRUE (pixelNear (*png, 2, 2, 0xFF040404, 1));
 
-    // The about text in light grey, and "M" (scale 100) marked in amber among the size buttons.
-    EXPECT_GT (countNear (*png, 25, 25, 575, 100, 0xFFCCCCCC, 24), 200);
+    // The about text in the look's text colour, the dark scheme's white (its glyphs' cores, over 1,300
+    // pixels; light grey shows only on their anti-aliased edges), and "M" (scale 100) marked in amber
+    // among the size buttons.
+    EXPECT_GT (countNear (*png, 25, 25, 575, 175, 0xFFFFFFFF, 2), 1000);
     EXPECT_GT (countNear (*png, 187, 178, 299, 210, amber, 24), 100) << "M";
 
     for (auto [left, name] : { std::pair (75, "S"), std::pair (299, "L"), std::pair (411, "XL") })

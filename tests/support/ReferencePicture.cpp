@@ -98,7 +98,12 @@ bool isUpdating()
 testing::AssertionResult matchesFile (const Picture& actual, const std::string& referencePath, Tolerance tolerance,
                                       const std::string& regenerate)
 {
-    if (isUpdating())
+    const auto reference = read (referencePath);
+
+    // Only a picture that no longer matches is rewritten, so the others keep their files as they are.
+    if (isUpdating()
+         && ! (reference.has_value() && reference->width == actual.width && reference->height == actual.height
+               && countDifferences (actual, *reference, tolerance.perChannel) <= tolerance.pixels))
     {
         if (write (actual, referencePath))
             return testing::AssertionSuccess() << "rewrote " << referencePath;
@@ -108,8 +113,6 @@ testing::AssertionResult matchesFile (const Picture& actual, const std::string& 
 
     const auto kept = testing::TempDir() + "rendered-" + baseName (referencePath);
     write (actual, kept);
-
-    const auto reference = read (referencePath);
 
     if (! reference.has_value())
         return testing::AssertionFailure() << "no reference picture " << referencePath << " (the rendering is in " << kept

@@ -54,7 +54,7 @@ namespace ReferencePicture
     bool isUpdating();
 
     /** Passes when the picture matches the file within the tolerance; when updating,
-        writes the picture to the file instead. A failure names how many pixels differ and
+        writes the picture to the file instead unless it matches. A failure names how many pixels differ and
         where, and keeps the rendering beside the test's temporary files.
     */
     testing::AssertionResult matchesFile (const Picture&, const std::string& referencePath, Tolerance = {},
