@@ -65,3 +65,58 @@ TEST (BandPanelPicture, TwoEqualLimitsMatchTheirReferencePicture)
 
     EXPECT_TRUE (ComponentPicture::matchesReference (open.filter(), "band-equal-limits-1000Hz"));
 }
+
+//==============================================================================
+namespace
+{
+    /** Knobs side by side in states the editor's sizes do not all reach, with the editor's look as the default. */
+    struct KnobSheet  : public juce::Component
+    {
+        KnobSheet()
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (&look);
+
+            // A value shown, from twelve o'clock and from the start; a caption too wide for one line;
+            // a disabled knob; the name, on a knob wider than it is tall.
+            place (attack, { 0, 0, 100, 100 }, -1.0, 1.0, 0.5, true);
+            place (wet, { 100, 10, 120, 80 }, 0.0, 1.0, 0.3, false);
+            place (gain, { 222, 35, 30, 30 }, -12.0, 12.0, -12.0, true);
+            place (dry, { 256, 0, 100, 100 }, 0.0, 1.0, 0.5, false);
+            dry.setEnabled (false);
+            place (sustain, { 356, 20, 90, 60 }, -1.0, 1.0, -0.5, true);
+            sustain.getProperties().set ("knobText", sustain.getName());
+
+            setSize (446, 100);
+        }
+
+        ~KnobSheet() override
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (look.findColour (juce::ResizableWindow::backgroundColourId));
+        }
+
+        void place (Knob& knob, juce::Rectangle<int> bounds, double minimum, double maximum, double value, bool bidirectional)
+        {
+            if (bidirectional)
+                knob.setBidirectional();
+
+            knob.setRange (minimum, maximum);
+            knob.setValue (value, juce::sendNotificationSync);
+            knob.setBounds (bounds);
+            addAndMakeVisible (knob);
+        }
+
+        LookAndFeel look;
+        Knob attack { "attack" }, wet { "wet" }, gain { "gain" }, dry { "dry" }, sustain { "sustain" };
+    };
+}
+
+TEST (KnobPicture, FiveStatesMatchTheirReferencePicture)
+{
+    KnobSheet sheet;
+    EXPECT_TRUE (ComponentPicture::matchesReference (sheet, "knob-states"));
+}
