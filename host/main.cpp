@@ -23,8 +23,9 @@ namespace
             "  quenwirth-host chunk save MODULE FILE [--set Name=value ...] [--preset]\n"
             "  quenwirth-host chunk load MODULE FILE [--preset]\n"
             "      save the effect's state chunk, or load one and print the parameters as JSON\n"
-            "  quenwirth-host editor MODULE [--screenshot PNG] [--after SECONDS] [--click X,Y ...]\n"
-            "      open the effect's editor in a window of ours (X11, or Win32 on Windows) until it is closed\n";
+            "  quenwirth-host editor MODULE [--screenshot PNG] [--after SECONDS] [--click X,Y ...] [--set Name=value ...]\n"
+            "      open the effect's editor in a window of ours (X11, or Win32 on Windows) until it is closed;\n"
+            "      settings are made once the editor is open, as automation\n";
     }
 }
 

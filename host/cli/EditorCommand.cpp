@@ -116,6 +116,18 @@ int EditorCommand::run (const CommandLine& commandLine)
 
     std::cout << "editor " << window.getWidth() << " " << window.getHeight() << std::endl;
 
+    // Settings reach the open editor as a host's automation does.
+    const auto settings = commandLine.getOptions ("set");
+
+    if (! session.applySettings (settings))
+    {
+        window.close();
+        return 2;
+    }
+
+    if (! settings.isEmpty())
+        std::cout << "settings " << settings.joinIntoString (" ") << std::endl;
+
     const auto lastClick = clicks.isEmpty() ? 0.0 : firstClickSeconds + clickIntervalSeconds * (clicks.size() - 1);
     const auto finish = screenshotPath.isNotEmpty() ? juce::jmax (after, lastClick + clickIntervalSeconds)
                                                     : (hasAfter ? juce::jmax (after, lastClick) : -1.0);

@@ -151,11 +151,16 @@ TEST_F (BandPanelOnDesktop, HoveringOverAStripShowsTheBubbleUntilTheMouseLeavesO
     // Back over the strip, it shows again, and goes 2000 ms after the last move. (For a quarter of a second
     // after a bubble goes, the framework shows no new one on hovering, against flicker.)
     runMessageLoop (300);
+    const auto lastMove = juce::Time::getMillisecondCounterHiRes();
     mouse->moveTo (overStrip + juce::Point<float> (0.0f, 2.0f));
     ASSERT_NE (findBubble(), nullptr);
     runMessageLoop (300);
     EXPECT_NE (findBubble(), nullptr);
-    EXPECT_TRUE (GuiTest::pumpUntil ([] { return findBubble() == nullptr; }, 2500));
+    ASSERT_TRUE (GuiTest::pumpUntil ([] { return findBubble() == nullptr; }, 4000));
+
+    // A busy machine can only make it go later, never sooner.
+    const auto shown = juce::Time::getMillisecondCounterHiRes() - lastMove;
+    EXPECT_GE (shown, 1950.0) << "the bubble went " << shown << " ms after the last move";
 }
 
 TEST_F (BandPanelOnDesktop, DoubleClickOnAStripLeavesTheLimit)

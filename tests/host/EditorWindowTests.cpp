@@ -3,284 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
 
 #ifdef QUENWIRTH_HOST_PATH
 
+#include "HostEditorSupport.h"
+#include "ReferencePicture.h"
+
 namespace
 {
-    //==============================================================================
-    /**
-        An X server of the test's own. Real input moves the one pointer of a display,
-        so tests that run side by side must not share theirs.
-    */
-    class PrivateDisplay
-    {
-    public:
-        PrivateDisplay()
-        {
-            int fds[2];
-
-            if (pipe (fds) != 0)
-                return;
-
-            pid = fork();
-
-            if (pid == 0)
-            {
-                close (fds[0]);
-                const auto fd = std::to_string (fds[1]);
-                execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp", (char*) nullptr);
-                _exit (127);
-            }
-
-            close (fds[1]);
-            pollfd p { fds[0], POLLIN, 0 };
-            std::string number;
-            char c = 0;
-
-            while (poll (&p, 1, 20000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
-                number += c;
-
-            close (fds[0]);
-
-            if (! number.empty())
-                name = ":" + number;
-        }
-
-        ~PrivateDisplay()
-        {
-            if (pid > 0)
-            {
-                kill (pid, SIGTERM);
-                waitpid (pid, nullptr, 0);
-            }
-        }
-
-        /** Empty when the server did not start. */
-        const std::string& getName() const noexcept    { return name; }
-
-    private:
-        pid_t pid = -1;
-        std::string name;
-    };
-
-    //==============================================================================
-    /** quenwirth-host running as a child process, its standard output read line by line. */
-    class HostProcess
-    {
-    public:
-        HostProcess (const std::string& display, std::vector<std::string> arguments)
-        {
-            int fds[2];
-
-            if (pipe (fds) != 0)
-                return;
-
-            pid = fork();
-
-            if (pid == 0)
-            {
-                setenv ("DISPLAY", display.c_str(), 1);
-                dup2 (fds[1], STDOUT_FILENO);
-                close (fds[0]);
-                close (fds[1]);
-
-                std::vector<char*> argv;
-                arguments.insert (arguments.begin(), QUENWIRTH_HOST_PATH);
-
-                for (auto& a : arguments)
-                    argv.push_back (a.data());
-
-                argv.push_back (nullptr);
-                execv (argv[0], argv.data());
-                _exit (127);
-            }
-
-            close (fds[1]);
-            output = fds[0];
-        }
-
-        ~HostProcess()
-        {
-            if (pid > 0 && ! reaped)
-            {
-                kill (pid, SIGTERM);
-                waitpid (pid, nullptr, 0);
-            }
-
-            if (output >= 0)
-                close (output);
-        }
-
-        int getPid() const noexcept    { return (int) pid; }
-
-        /** The next line that starts with the prefix; lines before it are kept in getLines(). */
-        std::optional<std::string> waitForLine (const std::string& prefix, std::chrono::seconds timeout)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + timeout;
-
-            for (;;)
-            {
-                while (next < lines.size())
-                    if (lines[next++].rfind (prefix, 0) == 0)
-                        return lines[next - 1];
-
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
-
-                if (left.count() <= 0 || ! readMore ((int) left.count()))
-                    return std::nullopt;
-            }
-        }
-
-        /** Waits for the program to end; its exit code, or -1 if it had to be stopped. */
-        int wait (std::chrono::seconds timeout)
-        {
-            waitForLine ("\x01", timeout); // reads to the end of the output
-
-            // The output ends a moment before the process does.
-            const auto deadline = std::chrono::steady_clock::now() + timeout;
-            int status = 0;
-
-            while (waitpid (pid, &status, WNOHANG) == 0)
-            {
-                if (std::chrono::steady_clock::now() > deadline)
-                {
-                    kill (pid, SIGTERM);
-                    waitpid (pid, &status, 0);
-                    reaped = true;
-                    return -1;
-                }
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
-            }
-
-            reaped = true;
-            return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-        }
-
-        const std::vector<std::string>& getLines() const noexcept    { return lines; }
-
-    private:
-        bool readMore (int timeoutMilliseconds)
-        {
-            pollfd p { output, POLLIN, 0 };
-
-            if (poll (&p, 1, timeoutMilliseconds) <= 0)
-                return false;
-
-            char buffer[1024];
-            const auto n = read (output, buffer, sizeof (buffer));
-
-            if (n <= 0)
-                return false;
-
-            partial.append (buffer, (size_t) n);
-
-            for (auto end = partial.find ('\n'); end != std::string::npos; end = partial.find ('\n'))
-            {
-                lines.push_back (partial.substr (0, end));
-                partial.erase (0, end + 1);
-            }
-
-            return true;
-        }
-
-        pid_t pid = -1;
-        int output = -1;
-        bool reaped = false;
-        std::string partial;
-        std::vector<std::string> lines;
-        size_t next = 0;
-    };
-
-    //==============================================================================
-    std::string run (const std::string& command)
-    {
-        std::string result;
-
-        if (auto* pipe = popen (command.c_str(), "r"))
-        {
-            char buffer[256];
-
-            while (fgets (buffer, sizeof (buffer), pipe) != nullptr)
-                result += buffer;
-
-            pclose (pipe);
-        }
-
-        return result;
-    }
-
-    /** The plug-in's own window inside ours, once it is mapped: a process's windows carry its pid. */
-    std::string findPluginWindow (const std::string& display, int pid)
-    {
-        const auto found = run ("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid "
-                                + std::to_string (pid) + " 2>/dev/null");
-        return found.substr (0, found.find ('\n'));
-    }
-
-    /** A real button press and release at a point of the window, through the X server. */
-    bool clickAt (const std::string& display, const std::string& window, int x, int y)
-    {
-        const auto command = "DISPLAY=" + display + " timeout 20 xdotool mousemove --window " + window + " --sync "
-                             + std::to_string (x) + " " + std::to_string (y) + " click 1";
-        return std::system (command.c_str()) == 0;
-    }
-
-    //==============================================================================
-    struct Png
-    {
-        int width = 0, height = 0;
-        std::vector<uint32_t> argb;
-
-        uint32_t at (int x, int y) const    { return argb[(size_t) y * (size_t) width + (size_t) x]; }
-    };
-
-    std::optional<Png> readPng (const std::string& path)
-    {
-        png_image image {};
-        image.version = PNG_IMAGE_VERSION;
-
-        if (! png_image_begin_read_from_file (&image, path.c_str()))
-            return std::nullopt;
-
-        image.format = PNG_FORMAT_BGRA; // bytes B, G, R, A: one little-endian 0xAARRGGBB per pixel
-        Png png;
-        png.width = (int) image.width;
-        png.height = (int) image.height;
-        png.argb.resize ((size_t) png.width * (size_t) png.height);
-
-        if (! png_image_finish_read (&image, nullptr, png.argb.data(), 0, nullptr))
-            return std::nullopt;
-
-        return png;
-    }
-
-    int channelDistance (uint32_t a, uint32_t b)
-    {
-        int d = 0;
-
-        for (int shift = 0; shift < 32; shift += 8)
-            d = std::max (d, std::abs ((int) ((a >> shift) & 0xFF) - (int) ((b >> shift) & 0xFF)));
-
-        return d;
-    }
+    using namespace HostEditor;
+    using Png = ReferencePicture::Picture;
+    using ReferencePicture::channelDistance;
 
     testing::AssertionResult pixelNear (const Png& png, int x, int y, uint32_t expected, int tolerance)
     {
@@ -375,7 +110,7 @@ namespace
             }
 
             screenshotLine = *shot;
-            auto png = readPng (path);
+            auto png = ReferencePicture::read (path);
             EXPECT_TRUE (png.has_value()) << path;
             return png;
         }
@@ -439,8 +174,10 @@ TEST_F (EditorInOurHost, AClickOnTheLogosShowsThePreferences)
     // The panel darkens everything to a tenth: 0x24 becomes 0x03 or 0x04.
     EXPECT_TRUE (pixelNear (*png, 2, 2, 0xFF040404, 1));
 
-    // The about text in light grey, and "M" (scale 100) marked in amber among the size buttons.
-    EXPECT_GT (countNear (*png, 25, 25, 575, 100, 0xFFCCCCCC, 24), 200);
+    // The about text in the look's text colour, the dark scheme's white (its glyphs' cores, over 1,300
+    // pixels; light grey shows only on their anti-aliased edges), and "M" (scale 100) marked in amber
+    // among the size buttons.
+    EXPECT_GT (countNear (*png, 25, 25, 575, 175, 0xFFFFFFFF, 2), 1000);
     EXPECT_GT (countNear (*png, 187, 178, 299, 210, amber, 24), 100) << "M";
 
     for (auto [left, name] : { std::pair (75, "S"), std::pair (299, "L"), std::pair (411, "XL") })
