@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "BypassDelay.h"
 #include "TransientShaper.h"
 
 //==============================================================================
@@ -73,7 +74,8 @@ public:
 private:
     //==============================================================================
     void updateParameters();
-    void processPiece (juce::AudioBuffer<float>& piece, int numChannels);
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed);
+    void processPiece (juce::AudioBuffer<float>& piece, int numChannels, bool bypassed);
     void filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn);
     float safeCutoff (float frequency) const;
     void limitParameterValues (juce::ValueTree& state) const;
@@ -101,8 +103,7 @@ private:
     std::atomic<bool> parametersChanged { true };
 
     // What the framework's default bypass lacks: the bypassed signal keeps the reported latency.
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
-    bool bypassActive = false;
+    BypassDelay bypassDelay;
 
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
