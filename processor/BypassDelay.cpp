@@ -16,18 +16,26 @@ void BypassDelay::write (const juce::AudioBuffer<float>& block, int numChannels)
     const auto size = history.getNumSamples();
     const auto numSamples = block.getNumSamples();
 
-    if (size == 0 || numSamples > size)
+    if (numSamples <= 0 || numSamples > size)
         return;
 
     const auto first = juce::jmin (numSamples, size - writePosition);
 
     for (int ch = 0; ch < juce::jmin (numChannels, history.getNumChannels()); ++ch)
     {
-        history.copyFrom (ch, writePosition, block, ch, 0, first);
-        history.copyFrom (ch, 0, block, ch, first, numSamples - first);
+        const auto* source = block.getReadPointer (ch);
+        auto* destination = history.getWritePointer (ch);
+
+        juce::FloatVectorOperations::copy (destination + writePosition, source, first);
+
+        if (first < numSamples)
+            juce::FloatVectorOperations::copy (destination, source + first, numSamples - first);
     }
 
-    writePosition = (writePosition + numSamples) % size;
+    writePosition += numSamples;
+
+    if (writePosition >= size)
+        writePosition -= size;
 }
 
 void BypassDelay::readDelayed (juce::AudioBuffer<float>& block, int numChannels) const
@@ -35,15 +43,24 @@ void BypassDelay::readDelayed (juce::AudioBuffer<float>& block, int numChannels)
     const auto size = history.getNumSamples();
     const auto numSamples = block.getNumSamples();
 
-    if (size == 0 || numSamples + delay > size)
+    if (numSamples <= 0 || numSamples + delay > size)
         return;
 
-    const auto start = ((writePosition - numSamples - delay) % size + size) % size;
+    auto start = writePosition - numSamples - delay;
+
+    if (start < 0)
+        start += size;
+
     const auto first = juce::jmin (numSamples, size - start);
 
     for (int ch = 0; ch < juce::jmin (numChannels, history.getNumChannels()); ++ch)
     {
-        block.copyFrom (ch, 0, history, ch, start, first);
-        block.copyFrom (ch, first, history, ch, 0, numSamples - first);
+        const auto* source = history.getReadPointer (ch);
+        auto* destination = block.getWritePointer (ch);
+
+        juce::FloatVectorOperations::copy (destination, source + start, first);
+
+        if (first < numSamples)
+            juce::FloatVectorOperations::copy (destination + first, source, numSamples - first);
     }
 }

@@ -14,13 +14,29 @@ namespace
     // this size stay finite all the way through.
     constexpr float largestInput = 1.0e30f;
 
-    /** Treats a sample that is not finite as silence and limits the rest to largestInput. */
-    void sanitise (float* samples, int numSamples)
+    /** Treats samples that are not finite as silence and limits the rest to largestInput. */
+    void sanitise (juce::AudioBuffer<float>& piece, int numChannels)
     {
-        for (int i = 0; i < numSamples; ++i)
+        auto outside = 0;
+
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            const auto x = samples[i];
-            samples[i] = std::isfinite (x) ? juce::jlimit (-largestInput, largestInput, x) : 0.0f;
+            const auto* samples = piece.getReadPointer (ch);
+
+            for (int i = 0; i < piece.getNumSamples(); ++i)
+                outside |= ! (std::abs (samples[i]) <= largestInput) ? 1 : 0;
+        }
+
+        // Only looked at above, which is cheaper than rewriting every sample.
+        if (outside == 0)
+            return;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = piece.getWritePointer (ch);
+
+            for (int i = 0; i < piece.getNumSamples(); ++i)
+                samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-largestInput, largestInput, samples[i]) : 0.0f;
         }
     }
 }
@@ -245,9 +261,7 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
 {
     const auto numSamples = piece.getNumSamples();
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        sanitise (piece.getWritePointer (ch), numSamples);
-
+    sanitise (piece, numChannels);
     bypassDelay.write (piece, numChannels);
 
     juce::AudioBuffer<float> dry (dryBuffer->getArrayOfWritePointers(), numChannels, numSamples);
