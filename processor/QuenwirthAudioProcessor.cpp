@@ -27,7 +27,7 @@ namespace
                 outside |= ! (std::abs (samples[i]) <= largestInput) ? 1 : 0;
         }
 
-        // Only looked at above, which is cheaper than rewriting every sample.
+        // Nearly every block needs nothing more: looking costs less than rewriting each sample.
         if (outside == 0)
             return;
 

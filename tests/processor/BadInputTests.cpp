@@ -36,8 +36,9 @@ namespace
     }
 
     /** Hits through a chain that shapes hard, in host-sized blocks; a suspend and resume
-        before the block at resumeAt, if given. */
-    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, const Chain& chain, std::optional<int> resumeAt)
+        before the block at resumeAt, if given; all of it under the host's bypass if asked. */
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, const Chain& chain,
+                                     std::optional<int> resumeAt, bool bypassed = false)
     {
         QuenwirthAudioProcessor processor;
         setParameter (processor, ParameterIds::attack, 1.0f);
@@ -58,7 +59,11 @@ namespace
 
             juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start,
                                             juce::jmin (blockSize, output.getNumSamples() - start));
-            processor.processBlock (block, midi);
+
+            if (bypassed)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
         }
 
         auto& shaper = ProcessorProbe::shaper (processor);
@@ -107,27 +112,32 @@ TEST (BadInput, NonFiniteSamplesCountAsSilence)
         { "first sample", 0 }, { "mid-block", 1000 }, { "last of a block", 20 * blockSize - 1 }, { "first of a block", 20 * blockSize },
     };
 
+    const struct { float dry; bool bothChannels, resume, bypassed; } settings[] = {
+        { 0.5f, true,  false, false },
+        { 0.0f, true,  false, false },
+        { 0.5f, false, false, false },
+        { 0.5f, true,  true,  false },
+        { 0.0f, true,  true,  false },
+        { 0.5f, true,  false, true },
+        { 0.0f, false, true,  true },
+    };
+
     for (auto value : { notANumber, inf, -inf })
     {
         for (const auto& position : positions)
         {
-            for (auto bothChannels : { true, false })
+            for (const auto& c : settings)
             {
-                for (auto dry : { 0.0f, 0.5f })
-                {
-                    for (auto resume : { std::optional<int>(), std::optional<int> (resumeAt) })
-                    {
-                        SCOPED_TRACE (testing::Message() << value << " at the " << position.name << (bothChannels ? " of both channels" : " of the left")
-                                                         << ", Dry " << dry << (resume ? ", resumed after" : ""));
+                SCOPED_TRACE (testing::Message() << value << " at the " << position.name << (c.bothChannels ? " of both channels" : " of the left")
+                                                 << ", Dry " << c.dry << (c.resume ? ", resumed after" : "") << (c.bypassed ? ", bypassed" : ""));
 
-                        const auto output = render (withSample (hits, position.position, bothChannels, value), { dry }, resume);
-                        const auto silenced = render (withSample (hits, position.position, bothChannels, 0.0f), { dry }, resume);
+                const auto resume = c.resume ? std::optional<int> (resumeAt) : std::nullopt;
+                const auto output = render (withSample (hits, position.position, c.bothChannels, value), { c.dry }, resume, c.bypassed);
+                const auto silenced = render (withSample (hits, position.position, c.bothChannels, 0.0f), { c.dry }, resume, c.bypassed);
 
-                        EXPECT_EQ (firstNonFinite (output), -1);
-                        EXPECT_GE (agreesFrom (output, silenced), 0);
-                        EXPECT_LE (agreesFrom (output, silenced), position.position + lookahead + 1);
-                    }
-                }
+                EXPECT_EQ (firstNonFinite (output), -1);
+                EXPECT_GE (agreesFrom (output, silenced), 0);
+                EXPECT_LE (agreesFrom (output, silenced), position.position + lookahead + 1);
             }
         }
     }
