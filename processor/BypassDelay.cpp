@@ -11,7 +11,7 @@ void BypassDelay::prepare (int numChannels, int delaySamples, int maxBlockSize)
     writePosition = 0;
 }
 
-void BypassDelay::write (const juce::AudioBuffer<float>& block, int numChannels)
+void BypassDelay::write (const juce::AudioBuffer<float>& block, int numChannels, bool readBack)
 {
     const auto size = history.getNumSamples();
     const auto numSamples = block.getNumSamples();
@@ -19,23 +19,32 @@ void BypassDelay::write (const juce::AudioBuffer<float>& block, int numChannels)
     if (numSamples <= 0 || numSamples > size)
         return;
 
-    const auto first = juce::jmin (numSamples, size - writePosition);
+    const auto skipped = readBack ? 0 : juce::jmax (0, numSamples - delay);
+    advance (skipped);
+
+    const auto stored = numSamples - skipped;
+    const auto first = juce::jmin (stored, size - writePosition);
 
     for (int ch = 0; ch < juce::jmin (numChannels, history.getNumChannels()); ++ch)
     {
-        const auto* source = block.getReadPointer (ch);
+        const auto* source = block.getReadPointer (ch) + skipped;
         auto* destination = history.getWritePointer (ch);
 
         juce::FloatVectorOperations::copy (destination + writePosition, source, first);
 
-        if (first < numSamples)
-            juce::FloatVectorOperations::copy (destination, source + first, numSamples - first);
+        if (first < stored)
+            juce::FloatVectorOperations::copy (destination, source + first, stored - first);
     }
 
+    advance (stored);
+}
+
+void BypassDelay::advance (int numSamples)
+{
     writePosition += numSamples;
 
-    if (writePosition >= size)
-        writePosition -= size;
+    if (writePosition >= history.getNumSamples())
+        writePosition -= history.getNumSamples();
 }
 
 void BypassDelay::readDelayed (juce::AudioBuffer<float>& block, int numChannels) const

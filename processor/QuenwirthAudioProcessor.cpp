@@ -262,7 +262,7 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
     const auto numSamples = piece.getNumSamples();
 
     sanitise (piece, numChannels);
-    bypassDelay.write (piece, numChannels);
+    bypassDelay.write (piece, numChannels, bypassed);
 
     juce::AudioBuffer<float> dry (dryBuffer->getArrayOfWritePointers(), numChannels, numSamples);
 
