@@ -14,23 +14,30 @@ namespace
     // this size stay finite all the way through.
     constexpr float largestInput = 1.0e30f;
 
-    /** Treats samples that are not finite as silence and limits the rest to largestInput. */
-    void sanitise (juce::AudioBuffer<float>& piece, int numChannels)
+    /** Copies the piece to the dry buffer; false if a sample is not finite or beyond largestInput.
+        Looking while copying costs next to nothing; rewriting every sample would not. */
+    bool copyTameSamples (const juce::AudioBuffer<float>& piece, juce::AudioBuffer<float>& dry, int numChannels)
     {
         auto outside = 0;
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const auto* samples = piece.getReadPointer (ch);
+            const auto* source = piece.getReadPointer (ch);
+            auto* destination = dry.getWritePointer (ch);
 
             for (int i = 0; i < piece.getNumSamples(); ++i)
-                outside |= ! (std::abs (samples[i]) <= largestInput) ? 1 : 0;
+            {
+                destination[i] = source[i];
+                outside |= ! (std::abs (source[i]) <= largestInput) ? 1 : 0;
+            }
         }
 
-        // Nearly every block needs nothing more: looking costs less than rewriting each sample.
-        if (outside == 0)
-            return;
+        return outside == 0;
+    }
 
+    /** Treats samples that are not finite as silence and limits the rest to largestInput. */
+    void sanitise (juce::AudioBuffer<float>& piece, int numChannels)
+    {
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto* samples = piece.getWritePointer (ch);
@@ -261,14 +268,15 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
 {
     const auto numSamples = piece.getNumSamples();
 
-    sanitise (piece, numChannels);
-    bypassDelay.write (piece, numChannels, bypassed);
-
     juce::AudioBuffer<float> dry (dryBuffer->getArrayOfWritePointers(), numChannels, numSamples);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        dry.copyFrom (ch, 0, piece, ch, 0, numSamples);
+    if (! copyTameSamples (piece, dry, numChannels))
+    {
+        sanitise (piece, numChannels);
+        copyTameSamples (piece, dry, numChannels);
+    }
 
+    bypassDelay.write (piece, numChannels, bypassed);
     dry.applyGain (dryParam->get());
     dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
 
