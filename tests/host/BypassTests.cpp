@@ -3,6 +3,7 @@
 
 #include "LoadedPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
