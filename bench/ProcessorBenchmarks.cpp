@@ -59,7 +59,7 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    void processBlocks (benchmark::State& state, Settings settings)
+    void processBlocks (benchmark::State& state, Settings settings, bool bypassed = false)
     {
         const auto blockSize = (int) state.range (0);
         auto processor = makeProcessor (settings, blockSize);
@@ -68,7 +68,12 @@ namespace
         for (auto _ : state)
         {
             blocks.refill();
-            processor->processBlock (blocks.block, blocks.midi);
+
+            if (bypassed)
+                processor->processBlockBypassed (blocks.block, blocks.midi);
+            else
+                processor->processBlock (blocks.block, blocks.midi);
+
             benchmark::DoNotOptimize (blocks.block.getReadPointer (0));
             benchmark::ClobberMemory();
         }
@@ -80,6 +85,9 @@ namespace
 //==============================================================================
 static void neutral (benchmark::State& state)  { processBlocks (state, Settings::neutral); }
 static void busy (benchmark::State& state)     { processBlocks (state, Settings::busy); }
+
+/** The host's bypass at the busy settings: the chain runs on beneath it. */
+static void bypassed (benchmark::State& state) { processBlocks (state, Settings::busy, true); }
 
 /** A block that carries a change of Attack and Sustain: both curve tables are rebuilt. */
 static void blockCarryingAChange (benchmark::State& state)
@@ -126,6 +134,7 @@ static void copyOnly (benchmark::State& state)
 
 BENCHMARK (neutral)->Arg (32)->Arg (64)->Arg (512)->Arg (4096);
 BENCHMARK (busy)->Arg (32)->Arg (64)->Arg (512)->Arg (4096);
+BENCHMARK (bypassed)->Arg (32)->Arg (64)->Arg (512)->Arg (4096);
 BENCHMARK (blockCarryingAChange)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (copyOnly)->Arg (32)->Arg (64)->Arg (512)->Arg (4096);
 

@@ -10,6 +10,43 @@ namespace
 {
     const juce::Identifier idProperty ("id");
     const juce::Identifier valueProperty ("value");
+
+    // No stage of the chain raises a sample by more than a few thousand times, so inputs up to
+    // this size stay finite all the way through.
+    constexpr float largestInput = 1.0e30f;
+
+    /** Copies the piece to the dry buffer; false if a sample is not finite or beyond largestInput.
+        Looking while copying costs next to nothing; rewriting every sample would not. */
+    bool copyTameSamples (const juce::AudioBuffer<float>& piece, juce::AudioBuffer<float>& dry, int numChannels)
+    {
+        auto outside = 0;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* source = piece.getReadPointer (ch);
+            auto* destination = dry.getWritePointer (ch);
+
+            for (int i = 0; i < piece.getNumSamples(); ++i)
+            {
+                destination[i] = source[i];
+                outside |= ! (std::abs (source[i]) <= largestInput) ? 1 : 0;
+            }
+        }
+
+        return outside == 0;
+    }
+
+    /** Treats samples that are not finite as silence and limits the rest to largestInput. */
+    void sanitise (juce::AudioBuffer<float>& piece, int numChannels)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = piece.getWritePointer (ch);
+
+            for (int i = 0; i < piece.getNumSamples(); ++i)
+                samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-largestInput, largestInput, samples[i]) : 0.0f;
+        }
+    }
 }
 
 //==============================================================================
@@ -18,8 +55,7 @@ QuenwirthAudioProcessor::QuenwirthAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier ("PARAMS"), createParameterLayout()),
-      dryWetMixer (lookaheadForSampleRate (maximumSampleRate)),
-      bypassDelay (lookaheadForSampleRate (maximumSampleRate))
+      dryWetMixer (lookaheadForSampleRate (maximumSampleRate))
 {
     dryBuffer = std::make_unique<juce::AudioBuffer<float>> (2, 1024);
 
@@ -168,9 +204,7 @@ void QuenwirthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     dryWetMixer.prepare (spec);
     dryWetMixer.setWetLatency ((float) lookahead);
 
-    bypassDelay.prepare (spec);
-    bypassDelay.setDelay ((float) lookahead);
-    bypassActive = false;
+    bypassDelay.prepare (2, lookahead, samplesPerBlock);
 
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
@@ -211,6 +245,11 @@ void QuenwirthAudioProcessor::parameterGestureChanged (int, bool) {}
 //==============================================================================
 void QuenwirthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, false);
+}
+
+void QuenwirthAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
     const auto totalIn = getTotalNumInputChannels();
     const auto totalOut = getTotalNumOutputChannels();
     const auto numChannels = juce::jmin (juce::jmax (totalIn, totalOut), buffer.getNumChannels(), 2);
@@ -220,7 +259,6 @@ void QuenwirthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    bypassActive = false;
 
     for (auto ch = totalIn; ch < juce::jmin (totalOut, buffer.getNumChannels()); ++ch)
         buffer.clear (ch, 0, numSamples);
@@ -241,19 +279,23 @@ void QuenwirthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start,
                                         juce::jmin (preparedBlockSize, numSamples - start));
-        processPiece (piece, numChannels);
+        processPiece (piece, numChannels, bypassed);
     }
 }
 
-void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int numChannels)
+void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int numChannels, bool bypassed)
 {
     const auto numSamples = piece.getNumSamples();
 
     juce::AudioBuffer<float> dry (dryBuffer->getArrayOfWritePointers(), numChannels, numSamples);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        dry.copyFrom (ch, 0, piece, ch, 0, numSamples);
+    if (! copyTameSamples (piece, dry, numChannels))
+    {
+        sanitise (piece, numChannels);
+        copyTameSamples (piece, dry, numChannels);
+    }
 
+    bypassDelay.write (piece, numChannels, bypassed);
     dry.applyGain (dryParam->get());
     dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
 
@@ -271,6 +313,10 @@ void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int
         for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
             juce::FloatVectorOperations::clip (piece.getWritePointer (ch), piece.getReadPointer (ch), -0.989f, 0.989f, numSamples);
     }
+
+    // The chain ran all the same, so it is current when the bypass ends.
+    if (bypassed)
+        bypassDelay.readDelayed (piece, numChannels);
 }
 
 void QuenwirthAudioProcessor::filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn)
@@ -325,30 +371,10 @@ void QuenwirthAudioProcessor::filterBand (juce::dsp::AudioBlock<float>& block, b
 
 void QuenwirthAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
-
     for (auto ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
-    if (preparedBlockSize <= 0 || numChannels <= 0)
-        return;
-
-    if (! bypassActive)
-    {
-        bypassDelay.reset();
-        bypassActive = true;
-    }
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            bypassDelay.pushSample (ch, samples[i]);
-            samples[i] = bypassDelay.popSample (ch);
-        }
-    }
+    process (buffer, true);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "BypassDelay.h"
 #include "TransientShaper.h"
 
 //==============================================================================
@@ -80,7 +81,8 @@ private:
 
     //==============================================================================
     void updateParameters();
-    void processPiece (juce::AudioBuffer<float>& piece, int numChannels);
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed);
+    void processPiece (juce::AudioBuffer<float>& piece, int numChannels, bool bypassed);
     void filterBand (juce::dsp::AudioBlock<float>& block, bool highPassOn, bool lowPassOn);
     float safeCutoff (float frequency) const;
     void limitParameterValues (juce::ValueTree& state) const;
@@ -111,8 +113,7 @@ private:
     std::atomic<float> lowPassHeldOffAt { std::numeric_limits<float>::quiet_NaN() };
 
     // What the framework's default bypass lacks: the bypassed signal keeps the reported latency.
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
-    bool bypassActive = false;
+    BypassDelay bypassDelay;
 
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;

@@ -1,8 +1,10 @@
-// The module processing audio as a host drives it: latency, neutral pass-through, bypass.
+// The module processing audio as a host drives it: latency, neutral pass-through, bypass,
+// samples that are not numbers.
 
 #include "LoadedPlugin.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -124,4 +126,79 @@ TEST (Processing, TheRealBypassAndTailSizeOpcodesAreHandled)
     EXPECT_TRUE (plugin.effect->setBypass (true));
     EXPECT_TRUE (plugin.effect->setBypass (false));
     EXPECT_EQ (plugin.effect->getTailSize(), 0);
+}
+
+TEST (Processing, ANonFiniteSampleCountsAsSilence)
+{
+    constexpr int blockSize = 128, numSamples = 30000, position = 1000, resumeAt = 80 * blockSize;
+    const auto notANumber = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    /** Shaping hard, one value at position on both channels, a suspend and resume on the way. */
+    auto render = [&] (float value, const char* dry)
+    {
+        LoadedPlugin plugin;
+        std::vector<float> output[2];
+
+        if (plugin.effect == nullptr)
+            return std::move (output[0]);
+
+        plugin.effect->setParameterFromText (plugin.effect->findParameter ("Attack"), "1");
+        plugin.effect->setParameterFromText (plugin.effect->findParameter ("Sustain"), "-1");
+        plugin.effect->setParameterFromText (plugin.effect->findParameter ("Dry"), dry);
+        plugin.resume (44100.0, blockSize);
+
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        std::vector<float> input[2];
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                input[ch].push_back (noise (random) * std::exp (-(float) (i % 4000) / 500.0f));
+
+            input[ch][position] = value;
+            output[ch].resize (numSamples);
+        }
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            if (start == resumeAt)
+                plugin.resume (44100.0, blockSize);
+
+            float* in[] = { input[0].data() + start, input[1].data() + start };
+            float* out[] = { output[0].data() + start, output[1].data() + start };
+            plugin.effect->processReplacing (in, out, std::min (blockSize, numSamples - start));
+        }
+
+        output[0].insert (output[0].end(), output[1].begin(), output[1].end());
+        return std::move (output[0]);
+    };
+
+    for (auto dry : { "0", "0.5" })
+    {
+        const auto silenced = render (0.0f, dry);
+        ASSERT_EQ (silenced.size(), (size_t) 2 * numSamples);
+
+        for (auto value : { notANumber, inf, -inf })
+        {
+            SCOPED_TRACE (testing::Message() << value << ", Dry " << dry);
+            const auto output = render (value, dry);
+            ASSERT_EQ (output.size(), silenced.size());
+
+            // Both channels, one after the other; the same as silence once through the lookahead.
+            int nonFinite = 0, mismatches = 0;
+
+            for (size_t i = 0; i < output.size(); ++i)
+            {
+                nonFinite += std::isfinite (output[i]) ? 0 : 1;
+
+                if (i % numSamples > (size_t) position + 132 && output[i] != silenced[i])
+                    ++mismatches;
+            }
+
+            EXPECT_EQ (nonFinite, 0);
+            EXPECT_EQ (mismatches, 0);
+        }
+    }
 }

@@ -521,15 +521,20 @@ TEST (SignalChain, BypassDelaysTheInputByTheLookahead)
 {
     for (auto rate : { 44100.0, 96000.0, 768000.0 })
     {
-        QuenwirthAudioProcessor processor;
-        setParameter (processor, ParameterIds::attack, 1.0f);
-        setParameter (processor, ParameterIds::gain, 6.0f);
-        setParameter (processor, ParameterIds::dry, 0.5f);
-        setParameter (processor, ParameterIds::clipper, 1.0f);
-        prepareSettled (processor, rate, 512);
-        processInBlocks (processor, makeNoise (2, 1024, 0.5f, 5), 512);
+        // A twin that is never bypassed shows where the chain should stand.
+        QuenwirthAudioProcessor processor, twin;
 
-        setParameter (processor, ParameterIds::sustain, 1.0f);
+        for (auto* p : { &processor, &twin })
+        {
+            setParameter (*p, ParameterIds::attack, 1.0f);
+            setParameter (*p, ParameterIds::gain, 6.0f);
+            setParameter (*p, ParameterIds::dry, 0.5f);
+            setParameter (*p, ParameterIds::clipper, 1.0f);
+            prepareSettled (*p, rate, 512);
+            processInBlocks (*p, makeNoise (2, 1024, 0.5f, 5), 512);
+            setParameter (*p, ParameterIds::sustain, 1.0f);
+        }
+
         auto& shaper = ProcessorProbe::shaper (processor);
         const auto level = shaper.levelEnvelope.envelope;
         const auto lookahead = processor.getLatencySamples();
@@ -548,14 +553,19 @@ TEST (SignalChain, BypassDelaysTheInputByTheLookahead)
                 processor.processBlockBypassed (block, midi);
             }
 
+            processInBlocks (twin, input, blockSize);
+
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = lookahead; i < output.getNumSamples(); ++i)
                     ASSERT_TRUE (sameBits (output.getSample (ch, i), input.getSample (ch, i - lookahead))) << rate << " at " << i;
         }
 
-        // Nothing of the chain ran: the change still waits and the shaper stood still.
-        EXPECT_TRUE (ProcessorProbe::parametersChanged (processor).load());
-        EXPECT_EQ (shaper.levelEnvelope.envelope, level);
+        // The chain ran on beneath the bypass, so it is current when the bypass ends: the
+        // change was taken and the shaper follows the input as the twin's does.
+        EXPECT_FALSE (ProcessorProbe::parametersChanged (processor).load());
+        EXPECT_NE (shaper.levelEnvelope.envelope, level);
+        EXPECT_EQ (shaper.levelEnvelope.envelope, ProcessorProbe::shaper (twin).levelEnvelope.envelope);
+        EXPECT_EQ (shaper.sustainEnvelope.envelope, ProcessorProbe::shaper (twin).sustainEnvelope.envelope);
         EXPECT_EQ (processor.getLatencySamples(), lookahead);
     }
 }
