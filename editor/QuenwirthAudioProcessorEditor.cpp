@@ -1,6 +1,7 @@
 #include "QuenwirthAudioProcessorEditor.h"
 #include "ParameterIds.h"
 #include "QuenwirthAudioProcessor.h"
+#include "WindowManagerAtoms.h"
 
 //==============================================================================
 QuenwirthAudioProcessorEditor::TextOverlay::TextOverlay()
@@ -23,6 +24,10 @@ QuenwirthAudioProcessorEditor::QuenwirthAudioProcessorEditor (QuenwirthAudioProc
       filter (p),
       preferences (p)
 {
+    // Before the wrapper puts the window on the desktop: on a server without a window manager
+    // the framework would otherwise name atom 0 in its requests.
+    WindowManagerAtoms::createMissing();
+
     // Never reset: the shared instance stays the default while any editor holds it.
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel);
 

@@ -24,7 +24,10 @@ namespace
             "  quenwirth-host chunk load MODULE FILE [--preset]\n"
             "      save the effect's state chunk, or load one and print the parameters as JSON\n"
             "  quenwirth-host editor MODULE [--screenshot PNG] [--after SECONDS] [--click X,Y ...]\n"
-            "      open the effect's editor in a window of ours (X11, or Win32 on Windows) until it is closed\n";
+            "                        [--reopen [--click X,Y ...]] [--light-host]\n"
+            "      open the effect's editor in a window of ours (X11, or Win32 on Windows) until it is closed;\n"
+            "      --reopen closes it after its clicks and opens it again, --light-host leaves X errors and\n"
+            "      window-manager atoms to Xlib and the plug-in\n";
     }
 }
 
@@ -36,7 +39,7 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    const CommandLine commandLine (arguments, { "raw", "bypass", "preset", "help" });
+    const CommandLine commandLine (arguments, { "raw", "bypass", "preset", "help", "reopen", "light-host" });
 
     if (commandLine.getError().isNotEmpty())
     {
