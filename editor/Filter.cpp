@@ -7,6 +7,8 @@
 Filter::Filter (QuenwirthAudioProcessor& processor)
     : parameters (&processor.parameters)
 {
+    setMouseClickGrabsKeyboardFocus (false);
+
     bandStart.setName (ParameterIds::bandStart);
     bandStart.onValueChange = [this] { onBandStartChanged(); };
     addAndMakeVisible (bandStart);
