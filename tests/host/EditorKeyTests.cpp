@@ -93,6 +93,23 @@ namespace
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
 
+        /** Idles until the condition holds or the time is up; whether it held. */
+        template <typename Condition>
+        bool idleUntil (Condition&& condition, std::chrono::seconds timeout)
+        {
+            const auto end = std::chrono::steady_clock::now() + timeout;
+
+            while (! condition())
+            {
+                if (std::chrono::steady_clock::now() > end)
+                    return false;
+
+                idleFor (std::chrono::milliseconds (50));
+            }
+
+            return true;
+        }
+
         std::vector<float> parameters() const
         {
             std::vector<float> values;
@@ -129,6 +146,7 @@ TEST_P (KeysInTheEditor, ChangeNoParameterAndNotTheWindowsSize)
     }
 
     // The clicks did what the case says: a size button resized, the logos showed the panel.
+    idleUntil ([&] { return window.getWidth() == c.width && isPanelShown() == c.panelShown; }, std::chrono::seconds (10));
     idleFor (std::chrono::milliseconds (300));
     ASSERT_EQ (window.getWidth(), c.width);
     ASSERT_EQ (window.getHeight(), c.height);
