@@ -9,6 +9,7 @@ Knob::Knob (const juce::String& name)
     setVelocityModeParameters (0.15, 1, 0.05, true, juce::ModifierKeys::shiftModifier);
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setMouseClickGrabsKeyboardFocus (false);  // keys are the host's
     setLookAndFeel (&knobLook);
     onValueChange = [this] { updateKnobText(); };
 }

@@ -22,12 +22,19 @@ Preferences::Preferences (QuenwirthAudioProcessor& p)
     addAndMakeVisible (infoText);
     addAndMakeVisible (overlay);
 
+    // Keys are the host's. The text still takes them after a click into it, but a search for a
+    // component to focus that starts outside the panel never lands in it.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    overlay.setMouseClickGrabsKeyboardFocus (false);
+
     for (auto& size : getSizeButtons())
     {
         auto& button = *size.button;
         button.setButtonText (button.getName());
         button.setClickingTogglesState (true);
         button.setRadioGroupId (sizeRadioGroup);
+        button.setWantsKeyboardFocus (false);
+        button.setMouseClickGrabsKeyboardFocus (false);
         button.onClick = [this, &button] { onScaleButtonClicked (button); };
         addAndMakeVisible (button);
     }

@@ -1,6 +1,7 @@
 #include "QuenwirthAudioProcessorEditor.h"
 #include "ParameterIds.h"
 #include "QuenwirthAudioProcessor.h"
+#include "WindowManagerAtoms.h"
 
 //==============================================================================
 QuenwirthAudioProcessorEditor::TextOverlay::TextOverlay()
@@ -23,6 +24,14 @@ QuenwirthAudioProcessorEditor::QuenwirthAudioProcessorEditor (QuenwirthAudioProc
       filter (p),
       preferences (p)
 {
+    // Before the wrapper puts the window on the desktop: on a server without a window manager
+    // the framework would otherwise name atom 0 in its requests.
+    WindowManagerAtoms::createMissing();
+
+    // Keys are the host's (transport, shortcuts): a click anywhere here takes no keyboard focus,
+    // which would otherwise pass to the first control that wants it.
+    setMouseClickGrabsKeyboardFocus (false);
+
     // Never reset: the shared instance stays the default while any editor holds it.
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel);
 
@@ -41,6 +50,8 @@ QuenwirthAudioProcessorEditor::QuenwirthAudioProcessorEditor (QuenwirthAudioProc
 
     clipButton.setButtonText ("clip");
     clipButton.setClickingTogglesState (true);
+    clipButton.setWantsKeyboardFocus (false);   // or Return and space would switch it out of sight
+    clipButton.setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (clipButton);
 
     addAndMakeVisible (textOverlay);

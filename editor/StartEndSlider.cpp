@@ -12,6 +12,7 @@ StartEndSlider::StartEndSlider()
     setVelocityModeParameters (0.15, 1, 0.05, true, juce::ModifierKeys::ctrlAltCommandModifiers);
     setSliderSnapsToMousePosition (false);
     setPopupDisplayEnabled (true, true, getParentComponent(), 2000);
+    setMouseClickGrabsKeyboardFocus (false);  // keys are the host's
     setLookAndFeel (&look);
 }
 

@@ -13,9 +13,10 @@
     (EditorWindowX11.cpp), or Win32 in the Windows build (EditorWindowWin32.cpp).
 
     connect() must run before the plug-in's module is loaded: it calls
-    XInitThreads, installs an X error handler that reports instead of exiting,
-    and creates the window-manager atoms that a plug-in expects on a display
-    that has no window manager (a bare Xvfb).
+    XInitThreads and, unless asked to connect as a light host does, installs an
+    X error handler that reports instead of exiting and creates the
+    window-manager atoms that a plug-in expects on a display that has no window
+    manager (a bare Xvfb).
 */
 class EditorWindow
 {
@@ -32,8 +33,15 @@ public:
     EditorWindow (const EditorWindow&) = delete;
     EditorWindow& operator= (const EditorWindow&) = delete;
 
+    /** What connect() prepares for the plug-ins besides the display itself. */
+    enum class Preparation
+    {
+        full,       // an X error handler that reports instead of exiting, and the window-manager atoms
+        lightHost   // neither: Xlib's own handler ends the process on an X error, as in many small hosts
+    };
+
     /** Opens the display ($DISPLAY when displayName is empty). */
-    bool connect (const std::string& displayName, std::string& error);
+    bool connect (const std::string& displayName, std::string& error, Preparation = Preparation::full);
 
     /** Asks the effect for its size, creates and maps a window of that size and
         opens the editor in it. The effect's size requests then resize this window.
@@ -55,6 +63,11 @@ public:
 
     /** Presses and releases the left button at a point of the window (XTest). */
     bool click (int x, int y);
+
+    /** Presses and releases a key, named as X names its key symbols ("Return", "space", "a"),
+        wherever the display sends keys now (XTest); false for a name it does not know.
+    */
+    bool pressKey (const std::string& keyName);
 
     /** The window's contents as it shows them now, the editor included. */
     Image capture() const;

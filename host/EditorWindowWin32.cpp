@@ -79,7 +79,7 @@ int EditorWindow::getNumXErrors() noexcept
     return 0;
 }
 
-bool EditorWindow::connect (const std::string&, std::string& error)
+bool EditorWindow::connect (const std::string&, std::string& error, Preparation)
 {
     if (! registerWindowClass())
     {
@@ -161,6 +161,28 @@ bool EditorWindow::click (int x, int y)
     inputs[0].type = inputs[1].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput (2, inputs, sizeof (INPUT)) == 2;
+}
+
+bool EditorWindow::pressKey (const std::string& keyName)
+{
+    if (window == 0)
+        return false;
+
+    WORD key = 0;
+
+    if (keyName == "Return")        key = VK_RETURN;
+    else if (keyName == "space")    key = VK_SPACE;
+    else if (keyName == "Tab")      key = VK_TAB;
+    else if (keyName.size() == 1)   key = (WORD) (VkKeyScanA (keyName[0]) & 0xff);
+
+    if (key == 0 || key == 0xff)
+        return false;
+
+    INPUT inputs[2] {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
     return SendInput (2, inputs, sizeof (INPUT)) == 2;
 }
 

@@ -72,13 +72,15 @@ int EditorWindow::getNumXErrors() noexcept
     return numXErrors.load();
 }
 
-bool EditorWindow::connect (const std::string& displayName, std::string& error)
+bool EditorWindow::connect (const std::string& displayName, std::string& error, Preparation preparation)
 {
     if (display != nullptr)
         return true;
 
     XInitThreads();
-    XSetErrorHandler (reportXError);
+
+    if (preparation == Preparation::full)
+        XSetErrorHandler (reportXError);
 
     display = XOpenDisplay (displayName.empty() ? nullptr : displayName.c_str());
 
@@ -90,10 +92,11 @@ bool EditorWindow::connect (const std::string& displayName, std::string& error)
 
     // Without a window manager nobody has made these yet, and a plug-in that
     // looks them up with only_if_exists gets None and fails its requests.
-    for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
-                              "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL" })
-        XInternAtom (display, name, False);
+    if (preparation == Preparation::full)
+        for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                                  "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL" })
+            XInternAtom (display, name, False);
 
     deleteWindowAtom = XInternAtom (display, "WM_DELETE_WINDOW", False);
     XSync (display, False);
@@ -180,6 +183,23 @@ bool EditorWindow::click (int x, int y)
     XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
+bool EditorWindow::pressKey (const std::string& keyName)
+{
+    if (window == 0)
+        return false;
+
+    const auto symbol = XStringToKeysym (keyName.c_str());
+    const auto code = symbol != NoSymbol ? XKeysymToKeycode (display, symbol) : 0;
+
+    if (code == 0)
+        return false;
+
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
     XSync (display, False);
     return true;
 }

@@ -24,8 +24,11 @@ namespace
             "  quenwirth-host chunk load MODULE FILE [--preset]\n"
             "      save the effect's state chunk, or load one and print the parameters as JSON\n"
             "  quenwirth-host editor MODULE [--screenshot PNG] [--after SECONDS] [--click X,Y ...] [--set Name=value ...]\n"
+            "                        [--reopen [--click X,Y ...]] [--light-host]\n"
             "      open the effect's editor in a window of ours (X11, or Win32 on Windows) until it is closed;\n"
-            "      settings are made once the editor is open, as automation\n";
+            "      settings are made once the editor is open, as automation; --reopen closes it after its\n"
+            "      clicks and opens it again, --light-host leaves X errors and window-manager atoms to Xlib\n"
+            "      and the plug-in\n";
     }
 }
 
@@ -37,7 +40,7 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    const CommandLine commandLine (arguments, { "raw", "bypass", "preset", "help" });
+    const CommandLine commandLine (arguments, { "raw", "bypass", "preset", "help", "reopen", "light-host" });
 
     if (commandLine.getError().isNotEmpty())
     {

@@ -23,6 +23,9 @@ public:
     juce::String getOption (const juce::String& name, const juce::String& fallback = {}) const;
     juce::StringArray getOptions (const juce::String& name) const;
 
+    /** Every option as given, in order: name and value (empty for a flag). */
+    const juce::Array<std::pair<juce::String, juce::String>>& getAllOptions() const noexcept  { return options; }
+
     /** Set when an option that needs a value came last. */
     const juce::String& getError() const noexcept               { return error; }
 

@@ -43,6 +43,21 @@ namespace
 }
 
 //==============================================================================
+bool EditorCommand::takeScreenshot (const EditorWindow& window, const juce::String& path)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    const auto image = window.capture();
+
+    if (! writePng (image, file))
+    {
+        HostSession::printError ("cannot write the screenshot " + file.getFullPathName());
+        return false;
+    }
+
+    std::cout << "screenshot " << image.width << " " << image.height << " " << file.getFullPathName() << std::endl;
+    return true;
+}
+
 bool EditorCommand::writePng (const EditorWindow::Image& image, const juce::File& file)
 {
     if (image.width <= 0 || image.height <= 0)
@@ -70,27 +85,38 @@ int EditorCommand::run (const CommandLine& commandLine)
     const auto hasAfter = commandLine.hasOption ("after");
     const auto after = commandLine.getOption ("after", "2").getDoubleValue();
 
-    juce::Array<juce::Point<int>> clicks;
+    // One list of clicks per opening of the editor.
+    juce::Array<juce::Array<juce::Point<int>>> rounds;
+    rounds.add ({});
 
-    for (const auto& text : commandLine.getOptions ("click"))
+    for (const auto& [name, value] : commandLine.getAllOptions())
     {
-        juce::Point<int> point;
-
-        if (! parsePoint (text, point))
+        if (name == "reopen")
         {
-            HostSession::printError ("a click must read X,Y: " + text);
-            return 2;
+            rounds.add ({});
         }
+        else if (name == "click")
+        {
+            juce::Point<int> point;
 
-        clicks.add (point);
+            if (! parsePoint (value, point))
+            {
+                HostSession::printError ("a click must read X,Y: " + value);
+                return 2;
+            }
+
+            rounds.getReference (rounds.size() - 1).add (point);
+        }
     }
 
     // The display comes first: the plug-in's own X connection must find threads
     // initialised and the window-manager atoms in place.
     EditorWindow window;
     std::string error;
+    const auto preparation = commandLine.hasOption ("light-host") ? EditorWindow::Preparation::lightHost
+                                                                  : EditorWindow::Preparation::full;
 
-    if (! window.connect ({}, error))
+    if (! window.connect ({}, error, preparation))
     {
         HostSession::printError (error);
         return 1;
@@ -108,69 +134,69 @@ int EditorCommand::run (const CommandLine& commandLine)
         std::cout << "resize " << width << " " << height << std::endl;
     };
 
-    if (! window.open (effect, effect.getEffectName(), error))
-    {
-        HostSession::printError (error);
-        return 1;
-    }
-
-    std::cout << "editor " << window.getWidth() << " " << window.getHeight() << std::endl;
-
-    // Settings reach the open editor as a host's automation does.
-    const auto settings = commandLine.getOptions ("set");
-
-    if (! session.applySettings (settings))
-    {
-        window.close();
-        return 2;
-    }
-
-    if (! settings.isEmpty())
-        std::cout << "settings " << settings.joinIntoString (" ") << std::endl;
-
-    const auto lastClick = clicks.isEmpty() ? 0.0 : firstClickSeconds + clickIntervalSeconds * (clicks.size() - 1);
-    const auto finish = screenshotPath.isNotEmpty() ? juce::jmax (after, lastClick + clickIntervalSeconds)
-                                                    : (hasAfter ? juce::jmax (after, lastClick) : -1.0);
-    const auto start = std::chrono::steady_clock::now();
-    int nextClick = 0;
     int result = 0;
 
-    while (window.dispatchEvents())
+    for (int round = 0; round < rounds.size(); ++round)
     {
-        const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto& clicks = rounds.getReference (round);
+        const auto isLast = round == rounds.size() - 1;
 
-        if (nextClick < clicks.size() && elapsed >= firstClickSeconds + clickIntervalSeconds * nextClick)
+        if (! window.open (effect, effect.getEffectName(), error))
         {
-            const auto point = clicks[nextClick++];
-            window.click (point.x, point.y);
-            std::cout << "click " << point.x << " " << point.y << std::endl;
+            HostSession::printError (error);
+            return 1;
         }
 
-        if (finish >= 0.0 && elapsed >= finish && nextClick >= clicks.size())
-        {
-            if (screenshotPath.isNotEmpty())
-            {
-                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (screenshotPath);
-                const auto image = window.capture();
+        std::cout << "editor " << window.getWidth() << " " << window.getHeight() << std::endl;
 
-                if (writePng (image, file))
-                {
-                    std::cout << "screenshot " << image.width << " " << image.height << " " << file.getFullPathName() << std::endl;
-                }
-                else
-                {
-                    HostSession::printError ("cannot write the screenshot " + file.getFullPathName());
-                    result = 1;
-                }
+        // Settings reach the first open editor as a host's automation does.
+        if (round == 0)
+        {
+            const auto settings = commandLine.getOptions ("set");
+
+            if (! session.applySettings (settings))
+            {
+                window.close();
+                return 2;
             }
 
-            break;
+            if (! settings.isEmpty())
+                std::cout << "settings " << settings.joinIntoString (" ") << std::endl;
         }
 
-        std::this_thread::sleep_for (idleInterval);
+        const auto lastClick = clicks.isEmpty() ? 0.0 : firstClickSeconds + clickIntervalSeconds * (clicks.size() - 1);
+        const auto clicksShown = lastClick + clickIntervalSeconds;
+        const auto finish = ! isLast ? (hasAfter ? juce::jmax (after, clicksShown) : clicksShown)
+                                     : (screenshotPath.isNotEmpty() ? juce::jmax (after, clicksShown)
+                                                                    : (hasAfter ? juce::jmax (after, lastClick) : -1.0));
+        const auto start = std::chrono::steady_clock::now();
+        int nextClick = 0;
+
+        while (window.dispatchEvents())
+        {
+            const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+            if (nextClick < clicks.size() && elapsed >= firstClickSeconds + clickIntervalSeconds * nextClick)
+            {
+                const auto point = clicks[nextClick++];
+                window.click (point.x, point.y);
+                std::cout << "click " << point.x << " " << point.y << std::endl;
+            }
+
+            if (finish >= 0.0 && elapsed >= finish && nextClick >= clicks.size())
+            {
+                if (isLast && screenshotPath.isNotEmpty() && ! takeScreenshot (window, screenshotPath))
+                    result = 1;
+
+                break;
+            }
+
+            std::this_thread::sleep_for (idleInterval);
+        }
+
+        window.close();
+        std::cout << "closed" << std::endl;
     }
 
-    window.close();
-    std::cout << "closed" << std::endl;
     return result;
 }

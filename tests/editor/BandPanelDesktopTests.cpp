@@ -192,3 +192,35 @@ TEST_F (BandPanelOnDesktop, DoubleClickOnAStripLeavesTheLimit)
         EXPECT_EQ (parameter (ParameterIds::bandEnd), end);
     }
 }
+
+TEST_F (BandPanelOnDesktop, TheWheelOverAStripMovesItsLimitPastTheOtherAndPushesItAlong)
+{
+    struct Case { bool start; float deltaY; };
+
+    for (const auto c : { Case { true, 1.0f }, Case { false, -1.0f } })
+    {
+        SCOPED_TRACE (c.start ? "BandStart" : "BandEnd");
+        showPanel (1000.0f, 1600.0f);
+        auto& turned = c.start ? startSlider() : endSlider();
+
+        // Under the handle, on the band's side of the line, through the window.
+        const auto at = stripCentre (turned);
+        ASSERT_EQ (panel->getComponentAt (at), &turned);
+        ASSERT_GT (at.x, (float) startSlider().getX() + positionOf (startSlider()));
+        ASSERT_LT (at.x, (float) endSlider().getX() + positionOf (endSlider()));
+
+        mouse->wheel (at, c.deltaY);
+        runMessageLoop();
+
+        if (c.start)
+            EXPECT_GT (parameter (ParameterIds::bandStart), 1600.0f);
+        else
+            EXPECT_LT (parameter (ParameterIds::bandEnd), 1000.0f);
+
+        EXPECT_EQ (parameter (ParameterIds::bandEnd), parameter (ParameterIds::bandStart));
+        EXPECT_EQ (startSlider().getValue(), (double) parameter (ParameterIds::bandStart));
+        EXPECT_EQ (endSlider().getValue(), (double) parameter (ParameterIds::bandEnd));
+
+        TearDown();
+    }
+}

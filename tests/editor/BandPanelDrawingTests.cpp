@@ -249,3 +249,24 @@ TEST (StartEndSlider, WithAnotherNameDrawsNothingTakesNoClickAndShowsHertz)
     EXPECT_EQ (other.getTextFromValue (20.0), "20 Hz");
     EXPECT_EQ (other.getTextFromValue (19999.5), "20000 Hz");
 }
+
+TEST (StartEndSlider, LetsGoOfItsLookBeforeTheLookGoes)
+{
+    // A child hears every change of its parent's look: the last one it hears must be the slider dropping
+    // its own, while that look still exists, for the framework's default.
+    struct LookWatcher  : public juce::Component
+    {
+        void lookAndFeelChanged() override    { lastLook = &getLookAndFeel(); }
+        juce::LookAndFeel* lastLook = nullptr;
+    };
+
+    LookWatcher watcher;
+    {
+        StartEndSlider slider;
+        slider.addChildComponent (watcher);
+        watcher.lookAndFeelChanged();
+        ASSERT_NE (dynamic_cast<StartEndSliderLook*> (watcher.lastLook), nullptr);
+    }
+
+    EXPECT_EQ (watcher.lastLook, &juce::LookAndFeel::getDefaultLookAndFeel());
+}

@@ -291,6 +291,41 @@ TEST_F (EditorOnDesktop, ThePreferencesSizeButtonResizesTheWindowAndTheProcessor
     EXPECT_FALSE (open.preferences().isVisible());
 }
 
+TEST_F (EditorOnDesktop, TheWindowTakingTheFocusGivesNoControlTheKeysAndTheAboutTextTakesThemOnlyWhenFocused)
+{
+    // A host or window manager that focuses the window makes the framework look for a component to
+    // focus; with the panel shown, the about text is the only one there that wants keys.
+    mouse->click (centreOf (open.logos()));
+    ASSERT_TRUE (open.preferences().isVisible());
+
+    juce::TextEditor* aboutText = nullptr;
+
+    for (auto* c : open.preferences().getChildren())
+        if (auto* text = dynamic_cast<juce::TextEditor*> (c))
+            aboutText = text;
+
+    ASSERT_NE (aboutText, nullptr);
+    const auto about = aboutText->getText();
+
+    auto* peer = open.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusGain();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+    // Unused, so that a host sees them: Return, space, Tab, a letter.
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '),
+                             juce::KeyPress (juce::KeyPress::tabKey), juce::KeyPress ('a', {}, 'a') })
+        EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
+
+    EXPECT_EQ (aboutText->getText(), about);
+
+    // Still an editable text, as a click into it would find it (the overlay above it keeps clicks away).
+    aboutText->grabKeyboardFocus();
+    ASSERT_TRUE (aboutText->hasKeyboardFocus (false));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('a', {}, 'a')));
+    EXPECT_NE (aboutText->getText(), about);
+}
+
 //==============================================================================
 namespace
 {

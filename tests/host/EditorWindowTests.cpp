@@ -210,4 +210,34 @@ TEST_F (EditorInOurHost, TheLButtonAsksTheHostFor750By312)
     EXPECT_EQ (countNear (*png, 234, 222, 374, 262, amber, 24), 0) << "M";
 }
 
+TEST_F (EditorInOurHost, ABareServerAndALightHostSurviveOpeningResizingAndClosingTwice)
+{
+    // The test's own Xvfb has no window manager, and as a light host ours makes none of its atoms and
+    // leaves X errors to Xlib, whose handler ends the process on the first. Each round opens the
+    // preferences from the logos and picks another size: "S" at 600 x 250, then "M" at 450 x 188.
+    HostProcess host (display.getName(), { "editor", QUENWIRTH_MODULE_PATH, "--light-host",
+                                           "--click", "420,30", "--click", "130,194",
+                                           "--reopen",
+                                           "--click", "420,30", "--click", "180,145",
+                                           "--screenshot", path, "--after", "1" });
+
+    ASSERT_EQ (host.wait (std::chrono::seconds (60)), 0) << "the host did not end on its own";
+
+    // What the host did, without the clicks, the screenshot's path or repeats: the wrapper may ask
+    // for one size more than once.
+    std::vector<std::string> events;
+
+    for (const auto& line : host.getLines())
+    {
+        const auto event = line.substr (0, line.rfind ("screenshot ", 0) == 0 ? 18 : std::string::npos);
+
+        if (event.rfind ("click ", 0) != 0 && (events.empty() || events.back() != event))
+            events.push_back (event);
+    }
+
+    const std::vector<std::string> expected { "editor 600 250", "resize 450 188", "closed",
+                                              "editor 450 188", "resize 600 250", "screenshot 600 250", "closed" };
+    EXPECT_EQ (events, expected);
+}
+
 #endif
