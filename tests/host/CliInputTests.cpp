@@ -3,6 +3,7 @@
 // line and a non-zero exit code, and leaves no file written.
 
 #include "FloatWav.h"
+#include "HostCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +23,8 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct Result
-{
-    int status;
-    std::string output;
-};
-
-Result runHost (const std::string& arguments)
-{
-    const auto command = std::string ("\"") + QUENWIRTH_HOST_PATH + "\" " + arguments + " 2>&1";
-    Result result { -1, {} };
-
-    if (auto* pipe = popen (command.c_str(), "r"))
-    {
-        char buffer[4096];
-
-        while (auto n = fread (buffer, 1, sizeof (buffer), pipe))
-            result.output.append (buffer, n);
-
-        const auto status = pclose (pipe);
-        result.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    }
-
-    return result;
-}
+using HostCommand::Result;
+using HostCommand::runHost;
 
 std::string contents (const fs::path& path)
 {

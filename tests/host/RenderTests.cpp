@@ -1,6 +1,7 @@
 // Rendering files through the module with our host's command line, as a DAW bounces a track.
 
 #include "FloatWav.h"
+#include "HostCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,7 @@ namespace
 
     std::string runHost (const std::string& arguments)
     {
-        const auto command = std::string ("\"") + QUENWIRTH_HOST_PATH + "\" " + arguments + " 2>&1";
-        std::string output;
-
-        if (auto* pipe = popen (command.c_str(), "r"))
-        {
-            char buffer[512];
-
-            while (fgets (buffer, sizeof (buffer), pipe) != nullptr)
-                output += buffer;
-
-            pclose (pipe);
-        }
-
-        return output;
+        return HostCommand::runHost (arguments).output;
     }
 
     std::string render (const std::string& input, const std::string& output, const std::string& options = {})

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostCommand.h"
 #include "PrivateDisplay.h"
 
 /**
@@ -154,19 +155,7 @@ namespace HostEditor
     //==============================================================================
     inline std::string run (const std::string& command)
     {
-        std::string result;
-
-        if (auto* pipe = popen (command.c_str(), "r"))
-        {
-            char buffer[256];
-
-            while (fgets (buffer, sizeof (buffer), pipe) != nullptr)
-                result += buffer;
-
-            pclose (pipe);
-        }
-
-        return result;
+        return HostCommand::run (command).output;
     }
 
     /** The plug-in's own window inside ours, once it is mapped: a process's windows carry its pid. */
