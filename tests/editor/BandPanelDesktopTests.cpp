@@ -40,17 +40,6 @@ protected:
         return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     }
 
-    /** The slider's value bubble, which the framework shows in a window of its own. */
-    static juce::BubbleComponent* findBubble()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (desktop.getComponent (i)))
-                return bubble;
-
-        return nullptr;
-    }
 
     /** The width of a bubble showing a text: the text in the slider's popup font, its margins and the bubble's border. */
     static int bubbleWidthFor (StartEndSlider& s, const juce::String& text)
@@ -97,7 +86,7 @@ TEST_F (BandPanelOnDesktop, DragFollowsTheMouseAndTheBubbleShowsTheValueBelowThe
     const auto from = stripCentre (s);
 
     mouse->press (from);
-    auto* bubble = findBubble();
+    auto* bubble = BandTestSupport::findBubble();
     ASSERT_NE (bubble, nullptr);
 
     // A window of its own that takes neither clicks nor keys, drawn by the slider's look, below the slider.
@@ -115,11 +104,11 @@ TEST_F (BandPanelOnDesktop, DragFollowsTheMouseAndTheBubbleShowsTheValueBelowThe
         mouse->dragTo (from + juce::Point<float> (distance * (float) i / 10.0f, 0.0f));
 
     EXPECT_NEAR (s.getValue(), 1000.0, 0.1);
-    EXPECT_EQ (findBubble(), bubble);
+    EXPECT_EQ (BandTestSupport::findBubble(), bubble);
     EXPECT_EQ (bubble->getWidth(), bubbleWidthFor (s, s.getTextFromValue (s.getValue())));
 
     mouse->release();
-    EXPECT_EQ (findBubble(), nullptr);
+    EXPECT_EQ (BandTestSupport::findBubble(), nullptr);
 
     runMessageLoop();
     EXPECT_NEAR (parameter (ParameterIds::bandStart), 1000.0f, 0.1f);
@@ -141,22 +130,22 @@ TEST_F (BandPanelOnDesktop, HoveringOverAStripShowsTheBubbleUntilTheMouseLeavesO
     showWindow();
 
     mouse->moveTo (overStrip);
-    ASSERT_NE (findBubble(), nullptr);
-    EXPECT_EQ (findBubble()->getWidth(), bubbleWidthFor (s, s.getTextFromValue (s.getValue())));
+    ASSERT_NE (BandTestSupport::findBubble(), nullptr);
+    EXPECT_EQ (BandTestSupport::findBubble()->getWidth(), bubbleWidthFor (s, s.getTextFromValue (s.getValue())));
 
     // Leaving the strip for the band takes the bubble away at once.
     mouse->moveTo ({ 300.0f, 40.0f });
-    EXPECT_EQ (findBubble(), nullptr);
+    EXPECT_EQ (BandTestSupport::findBubble(), nullptr);
 
     // Back over the strip, it shows again, and goes 2000 ms after the last move. (For a quarter of a second
     // after a bubble goes, the framework shows no new one on hovering, against flicker.)
     runMessageLoop (300);
     const auto lastMove = juce::Time::getMillisecondCounterHiRes();
     mouse->moveTo (overStrip + juce::Point<float> (0.0f, 2.0f));
-    ASSERT_NE (findBubble(), nullptr);
+    ASSERT_NE (BandTestSupport::findBubble(), nullptr);
     runMessageLoop (300);
-    EXPECT_NE (findBubble(), nullptr);
-    ASSERT_TRUE (GuiTest::pumpUntil ([] { return findBubble() == nullptr; }, 4000));
+    EXPECT_NE (BandTestSupport::findBubble(), nullptr);
+    ASSERT_TRUE (GuiTest::pumpUntil ([] { return BandTestSupport::findBubble() == nullptr; }, 4000));
 
     // A busy machine can only make it go later, never sooner.
     const auto shown = juce::Time::getMillisecondCounterHiRes() - lastMove;

@@ -29,17 +29,6 @@ protected:
         window.reset();
     }
 
-    /** The framework shows the bubble in a window of its own. */
-    static juce::BubbleComponent* findBubble()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (desktop.getComponent (i)))
-                return bubble;
-
-        return nullptr;
-    }
 
     std::unique_ptr<GuiTest::ScopedDesktopWindow> window;
     std::unique_ptr<GuiTest::Mouse> mouse;
@@ -51,7 +40,7 @@ TEST_F (ValueBubble, MatchesItsReferencePictureWhileAHandleIsHeld)
     // Hovering shows the same bubble, but only while the display's one pointer lies over the strip,
     // which tests running side by side cannot share; a press shows it without the pointer.
     mouse->press (stripCentre (startSlider()));
-    auto* bubble = findBubble();
+    auto* bubble = BandTestSupport::findBubble();
     ASSERT_NE (bubble, nullptr);
     ASSERT_EQ (startSlider().getTextFromValue (startSlider().getValue()), "1000 Hz");
 

@@ -72,6 +72,18 @@ namespace BandTestSupport
     inline double proportionOfFrequency (double frequency) { return std::log (frequency / 20.0) / std::log (1000.0); }
     inline double frequencyOfProportion (double proportion) { return 20.0 * std::pow (1000.0, proportion); }
 
+    /** A slider's value bubble, which the framework shows in a window of its own. */
+    inline juce::BubbleComponent* findBubble()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (desktop.getComponent (i)))
+                return bubble;
+
+        return nullptr;
+    }
+
     //==============================================================================
     /** Paints a component and its children off screen, as its window would show it. */
     inline juce::Image render (juce::Component& component, float scale = 1.0f)
