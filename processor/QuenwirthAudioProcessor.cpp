@@ -195,11 +195,6 @@ void QuenwirthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     lowPass.prepare (spec);
     highPass.prepare (spec);
 
-    // Before its first preparation the gain takes a target at once, so the wet path starts at
-    // its level instead of ramping up from silence; later changes ramp.
-    if (preparedBlockSize <= 0)
-        gain.setGainDecibels (gainParam->get());
-
     gain.prepare (spec);
     dryWetMixer.prepare (spec);
     dryWetMixer.setWetLatency ((float) lookahead);
@@ -208,6 +203,7 @@ void QuenwirthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
+    audioSincePreparation = false;
 
     updateParameters();
 }
@@ -227,6 +223,11 @@ void QuenwirthAudioProcessor::updateParameters()
     highPass.setCutoffFrequency (safeCutoff (bandStartParam->get()));
     lowPass.setCutoffFrequency (safeCutoff (bandEndParam->get()));
     gain.setGainDecibels (gainParam->get());
+
+    // Nothing has been heard since the preparation to ramp from: the wet path starts at its level.
+    if (! audioSincePreparation)
+        gain.reset();
+
     dryWetMixer.setWetMixProportion (0.5f);
 }
 
@@ -281,6 +282,8 @@ void QuenwirthAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool by
                                         juce::jmin (preparedBlockSize, numSamples - start));
         processPiece (piece, numChannels, bypassed);
     }
+
+    audioSincePreparation = true;
 }
 
 void QuenwirthAudioProcessor::processPiece (juce::AudioBuffer<float>& piece, int numChannels, bool bypassed)

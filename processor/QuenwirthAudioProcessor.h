@@ -117,6 +117,7 @@ private:
 
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
+    bool audioSincePreparation = false;
 
     friend struct ProcessorProbe; // the tests' view of the inner state
 

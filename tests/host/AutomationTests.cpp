@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -174,6 +175,75 @@ TEST (Automation, AGainStepStartsItsRampInTheNextBlock)
     }
 
     EXPECT_GT (checked, rampLength);
+}
+
+TEST (Automation, AGainSetBeforeTheFirstBlockAfterAResumeIsHeardAtItsLevel)
+{
+    // A host that resumes the effect and only then sets its values (from its automation or a
+    // project's chunk) plays the first block at the gain set: with nothing heard since the
+    // resume there is nothing to ramp from. Gain -6 dB, everything else at its default.
+    constexpr float minusSixDecibels = 0.25f;
+    constexpr int lookahead = 143;   // at 48 kHz
+    constexpr int blocks = 40;
+
+    enum class Way { automation, chunk, automationAfterPlaying };
+    const std::pair<const char*, Way> ways[] = { { "automation", Way::automation },
+                                                 { "a restored chunk", Way::chunk },
+                                                 { "automation while suspended after playing", Way::automationAfterPlaying } };
+
+    LoadedPlugin saved;
+    ASSERT_NE (saved.effect, nullptr);
+    saved.effect->setParameter (gain, minusSixDecibels);
+    const auto chunk = saved.effect->getChunk();
+
+    for (const auto& [name, way] : ways)
+    {
+        LoadedPlugin plugin;
+        ASSERT_NE (plugin.effect, nullptr);
+        auto& effect = *plugin.effect;
+        Stereo output;
+
+        for (int ch = 0; ch < 2; ++ch)
+            output[ch].assign ((size_t) (blocks * blockSize), 0.0f);
+
+        const auto processBlock = [&] (int block)
+        {
+            const auto offset = (size_t) (block * blockSize);
+            float* in[] = { const_cast<float*> (inputChannel (0).data()) + offset, const_cast<float*> (inputChannel (1).data()) + offset };
+            float* out[] = { output[0].data() + offset, output[1].data() + offset };
+            effect.processReplacing (in, out, blockSize);
+        };
+
+        plugin.resume (sampleRate, blockSize);
+
+        if (way == Way::automationAfterPlaying)
+        {
+            for (int block = 0; block < blocks; ++block)
+                processBlock (block);
+
+            effect.suspend();
+            effect.setParameter (gain, minusSixDecibels);
+            effect.resume();
+        }
+        else if (way == Way::automation)
+        {
+            effect.setParameter (gain, minusSixDecibels);
+        }
+        else
+        {
+            effect.setChunk (chunk);
+        }
+
+        for (int block = 0; block < blocks; ++block)
+            processBlock (block);
+
+        const auto factor = std::pow (10.0, -6.0 / 20.0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = lookahead; i < blocks * blockSize; ++i)
+                ASSERT_NEAR (output[ch][(size_t) i], inputChannel (ch)[(size_t) (i - lookahead)] * factor, 1.0e-6)
+                    << name << ", channel " << ch << ", sample " << i;
+    }
 }
 
 TEST (Automation, RendersOfTheSameAutomationAreIdentical)
